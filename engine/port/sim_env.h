@@ -1,0 +1,49 @@
+#pragma once
+
+// An Env on a clock that tests control. Workers are real threads, but only
+// one of them runs at a time, chosen by a fixed rule, and the clock moves
+// only when every worker is parked and no view call can be carried out: a
+// run of minutes takes milliseconds and every outcome is the same on every
+// machine.
+//
+// The thread that drives it (RunFor, RunUntil, Settle) plays the window
+// thread: it carries out the workers' view calls itself, before any worker
+// runs. Commands (Suspend, Stop, ...) are given between driver calls.
+//
+// Scheduling rule: pending view calls first, oldest first; then the ready
+// worker that parked earliest; when none is ready, the clock jumps to the
+// nearest wake-up time.
+
+#include <cstdint>
+#include <functional>
+
+#include "port/thread_env.h"
+
+namespace varnel::port {
+
+class SimEnv : public ThreadEnv {
+ public:
+  SimEnv() : ThreadEnv(true) {}
+
+  // Runs until `ms` simulated milliseconds have passed.
+  void RunFor(std::int64_t ms);
+  // Runs until `done` returns true (checked before the first step and after
+  // every step) or `maxMs` simulated milliseconds have passed. Returns
+  // whether `done` became true.
+  bool RunUntil(const std::function<bool()>& done, std::int64_t maxMs);
+  // Runs everything that can happen without the clock moving.
+  void Settle() { RunFor(0); }
+
+  std::int64_t NowMs() const { return simNowMs_.load(); }
+  // Scheduling steps taken so far (a view call, a worker's slice or a jump
+  // of the clock each count one).
+  std::uint64_t steps() const { return steps_; }
+
+ private:
+  // One step that can happen no later than `limitMs`; false if none.
+  bool Step(std::int64_t limitMs);
+
+  std::uint64_t steps_ = 0;  // touched by the driving thread only
+};
+
+}  // namespace varnel::port

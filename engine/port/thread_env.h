@@ -1,0 +1,139 @@
+#pragma once
+
+// The Env the program runs on: one OS thread per worker, real time.
+//
+// How the contract of env.h is met: all layer state is guarded by one lock,
+// `mu_`, and a worker holds `mu_` whenever it computes; it lets go of it only
+// inside a checkpoint (a condition-variable wait) or in Unexcluded. A command
+// of the window thread takes `mu_` for a few instructions, so it always sees
+// every worker parked at a checkpoint and its marks take effect before the
+// worker can change anything else. Every wait loop re-checks its condition.
+//
+// SimEnv (sim_env.h) reuses all of this with a clock that tests drive.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "port/env.h"
+#include "port/sync_objects.h"
+#include "port/thread_random.h"
+
+namespace varnel::port {
+
+class ThreadEnv : public Env {
+ public:
+  ThreadEnv();
+  ~ThreadEnv() override;  // stops every worker and joins every thread
+
+  std::int32_t ClockMs() override;
+  std::shared_ptr<Semaphore> CreateSemaphore(int initial, int maximum,
+                                             std::string name) override;
+  std::shared_ptr<Mutex> CreateMutex(std::string name) override;
+
+  void Sleep(int ms) override;
+  void Wait(Semaphore& s) override;
+  bool Release(Semaphore& s) override;
+  void Wait(Mutex& m) override;
+  bool Release(Mutex& m) override;
+  void CallOnWindowThread(const std::function<void()>& call) override;
+  void Unexcluded(const std::function<void()>& io) override;
+  void SetActivity(Activity a) override;
+  int Rand() override;
+
+  WorkerId CreateWorker(std::string name,
+                        std::function<void()> routine) override;
+  void Suspend(WorkerId id) override;
+  void Resume(WorkerId id) override;
+  void Stop(WorkerId id) override;
+  void RunPendingCalls() override;
+  void SetCallPostedHook(std::function<void()> hook) override;
+
+  Snapshot Inspect() override;
+
+  // Multiplies every Sleep (a benchmark knob; 1.0 in the program).
+  void SetSleepScale(double scale);
+
+ protected:
+  struct PendingCall;
+
+  struct Worker {
+    WorkerId id = kNoWorker;
+    std::string name;
+    std::function<void()> routine;
+    std::thread thread;
+    std::condition_variable cv;  // the worker parks on it
+    ThreadRandom random;
+
+    // All guarded by mu_.
+    Activity activity = Activity::kStarting;
+    Block block = Block::kStarting;
+    bool suspended = false;
+    bool stopped = false;
+    bool exited = false;
+    std::int64_t wakeAtMs = 0;            // kSleeping
+    std::shared_ptr<Semaphore> sem;       // kSemaphore
+    std::shared_ptr<Mutex> mutex;         // kMutex
+    PendingCall* call = nullptr;          // kViewCall
+    std::uint64_t parkSeq = 0;            // order of arrival at a checkpoint
+  };
+
+  struct PendingCall {
+    Worker* worker = nullptr;
+    const std::function<void()>* fn = nullptr;
+    bool executing = false;
+    bool done = false;
+  };
+
+  // Simulated time: the clock stands still unless a driver advances it, and
+  // only the worker holding the baton may run.
+  explicit ThreadEnv(bool simulated);
+
+  // True when `w` may leave its checkpoint (stopped workers always may).
+  bool Ready(const Worker& w) const;  // requires mu_
+  std::int64_t NowMs() const;         // requires mu_ when simulated
+
+  // Carries out one pending call; false if none may run. Requires `lk` held;
+  // lets go of it while the call runs.
+  bool RunOnePendingCall(std::unique_lock<std::mutex>& lk);
+  // Joins the threads of workers that have exited. Requires mu_ not held.
+  void Reap();
+
+  mutable std::mutex mu_;
+  std::condition_variable schedulerCv_;  // simulated: baton came back
+  const bool simulated_;
+  // Written by the simulation driver only while no worker runs.
+  std::atomic<std::int64_t> simNowMs_{0};
+  Worker* baton_ = nullptr;              // guarded by mu_ (simulated)
+  std::uint64_t nextParkSeq_ = 1;        // guarded by mu_
+  std::list<std::unique_ptr<Worker>> workers_;  // guarded by mu_
+  std::deque<PendingCall*> calls_;              // guarded by mu_
+  std::vector<std::weak_ptr<Semaphore>> semaphores_;  // guarded by mu_
+  std::vector<std::weak_ptr<Mutex>> mutexes_;         // guarded by mu_
+  std::function<void()> callPostedHook_;              // guarded by mu_
+  bool drainPosted_ = false;                          // guarded by mu_
+  double sleepScale_ = 1.0;                           // guarded by mu_
+  WorkerId nextId_ = 1;                               // guarded by mu_
+
+ private:
+  struct Current;
+  static thread_local Current* current_;
+
+  Worker& Self();
+  // Parks the calling worker until Ready, then throws if it was stopped.
+  void ParkUntilReady(Worker& w, port::Block why,
+                      std::unique_lock<std::mutex>& lk);
+  // A checkpoint that blocks only while suspended.
+  void Checkpoint(Worker& w, std::unique_lock<std::mutex>& lk);
+  void WakeWaitersOf(const void* object);  // requires mu_
+  Worker* Find(WorkerId id);               // requires mu_
+  void ThreadMain(Worker* w);
+};
+
+}  // namespace varnel::port

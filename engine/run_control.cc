@@ -1,0 +1,158 @@
+#include "run_control.h"
+
+#include <string>
+
+#include "control_ids.h"
+#include "stage_route.h"
+
+namespace varnel {
+
+namespace {
+
+// What Reset writes, in this order (full-width colons, no numbers).
+constexpr std::pair<int, const char*> kResetTexts[] = {
+    {kIdcPut1, "已放入的数据个数："}, {kIdcFree1, "Buffer1空闲个数："},
+    {kIdcCount1, "Buffer1数据个数："}, {kIdcPut2, "已放入的数据个数："},
+    {kIdcFree2, "Buffer2空闲个数："}, {kIdcCount2, "Buffer2数据个数："},
+    {kIdcPut3, "已放入的数据个数："}, {kIdcFree3, "Buffer3空闲个数："},
+    {kIdcCount3, "Buffer3数据个数："}, {kIdcPut4, "已放入的数据个数："},
+    {kIdcFree4, "Buffer4空闲个数："}, {kIdcCount4, "Buffer4数据个数："},
+    {kIdcTotal, "总线程个数："},        {kIdcWaiting, "等待/阻塞线程数："},
+    {kIdcRunning, "运行线程数："},
+};
+
+constexpr int kListIds[kBufferCount] = {kIdcList1, kIdcList2, kIdcList3,
+                                        kIdcList4};
+
+}  // namespace
+
+RunControl::RunControl(PipelineState& state, port::Env& env, MainView& view,
+                       RunDialogs& dialogs)
+    : state_(state),
+      env_(env),
+      view_(view),
+      dialogs_(dialogs),
+      proxy_(env, view),
+      workerContext_{state, env, proxy_} {}
+
+RunControl::~RunControl() { StopAllWorkers(); }
+
+template <typename Fn>
+void RunControl::ForEachWorker(Fn fn) {
+  for (StageId id : kAllStages) {
+    StageState& stage = state_.stage(id);
+    for (int slot = 0; slot < stage.threadCount; ++slot) {
+      const port::WorkerId handle = stage.threads.slots[slot].handle;
+      if (handle != port::kNoWorker) fn(handle);
+    }
+  }
+}
+
+void RunControl::SetButtons(std::initializer_list<std::pair<int, bool>> states) {
+  for (const auto& [id, enabled] : states) view_.EnableButton(id, enabled);
+}
+
+void RunControl::Start() {
+  dialogs_.ShowInputSource();
+  if (!state_.startConfirmed) return;
+
+  for (int i = 0; i < kBufferCount; ++i) state_.buffers[i].list = kListIds[i];
+  listsBound_ = true;
+
+  for (BufferId id : kAllBuffers) {
+    BufferState& b = state_.buffer(id);
+    const std::string name = BufferName(id);
+    b.emptySlots = env_.CreateSemaphore(b.capacity, b.capacity, name + ".emptySlots");
+    b.fullSlots = env_.CreateSemaphore(0, b.capacity, name + ".fullSlots");
+    b.lock = env_.CreateMutex(name + ".lock");
+  }
+  state_.fileLock = env_.CreateMutex("input file");
+
+  state_.startClock.store(env_.ClockMs());
+
+  for (StageId id : kAllStages) {
+    StageState& stage = state_.stage(id);
+    const WorkerRoutine routine = RoutineOf(id);
+    for (int slot = stage.threadCount - 1; slot >= 0; --slot) {
+      const std::string name = std::string(StageName(id)) + "#" + std::to_string(slot);
+      const port::WorkerId handle = env_.CreateWorker(
+          name, [this, routine] { routine(workerContext_); });
+      stage.threads.slots[slot].threadId = handle;
+      const std::int32_t total = ++state_.totalThreads;
+      stage.threads.slots[slot].handle = handle;
+      view_.SetText(state_.totalLabel, FormatInt(kTotalText, total));
+    }
+  }
+
+  SetButtons({{kIdcPause, true},
+              {kIdcContinue, false},
+              {kIdcEnd, true},
+              {kIdcReset, false},
+              {kIdcStart, false},
+              {kIdcSettings, false}});
+}
+
+void RunControl::Pause() {
+  ForEachWorker([this](port::WorkerId h) { env_.Suspend(h); });
+  SetButtons({{kIdcPause, false}, {kIdcEnd, false}, {kIdcContinue, true}});
+}
+
+void RunControl::Continue() {
+  ForEachWorker([this](port::WorkerId h) { env_.Resume(h); });
+  SetButtons({{kIdcPause, true}, {kIdcEnd, true}, {kIdcContinue, false}});
+}
+
+void RunControl::End() {
+  state_.startClock.store(0);
+  for (StageId id : kAllStages) {
+    StageState& stage = state_.stage(id);
+    for (int slot = stage.threadCount - 1; slot >= 0; --slot) {
+      auto& s = stage.threads.slots[slot];
+      // Only a slot that holds a worker lowers the total, so End before any
+      // Start, or over slots Start did not fill, never drives it negative.
+      if (s.handle == port::kNoWorker) continue;
+      env_.Stop(s.handle);
+      s.handle = port::kNoWorker;
+      const std::int32_t total = --state_.totalThreads;
+      view_.SetText(state_.totalLabel, FormatInt(kTotalText, total));
+    }
+  }
+  state_.waitingThreads = 0;
+  state_.runningThreads.store(0);
+  view_.SetText(state_.waitingLabel, FormatInt(kEndWaitingText, state_.waitingThreads));
+  view_.SetText(state_.runningLabel, FormatInt(kEndRunningText, state_.runningThreads.load()));
+  SetButtons({{kIdcPause, false},
+              {kIdcEnd, false},
+              {kIdcReset, true},
+              {kIdcSettings, true}});
+  dialogs_.ShowResults();
+}
+
+void RunControl::Reset() {
+  if (listsBound_)
+    for (const BufferState& b : state_.buffers) view_.ResetContent(b.list);
+  for (BufferState& b : state_.buffers) b.count = 0;
+  state_.fileReadPos = 0;
+  state_.runTimeMs.store(0);
+  for (BufferState& b : state_.buffers) b.putCount.store(0);
+  for (const auto& [id, text] : kResetTexts) view_.SetText(id, text);
+  for (BufferId id : kAllBuffers) view_.SetBarPos(state_.buffer(id).fillBar, 0);
+  SetButtons({{kIdcStart, true}, {kIdcReset, false}});
+}
+
+void RunControl::Settings() {
+  dialogs_.ShowSettings();
+  state_.paramsSet = 1;
+}
+
+void RunControl::StopAllWorkers() {
+  for (StageState& stage : state_.stages) {
+    for (auto& s : stage.threads.slots) {
+      if (s.handle == port::kNoWorker) continue;
+      env_.Stop(s.handle);
+      s.handle = port::kNoWorker;
+    }
+  }
+}
+
+}  // namespace varnel
