@@ -1,0 +1,52 @@
+#pragma once
+
+// Turns a dialog template (resources/dialog_template.h) into widgets.
+//
+// Dialog units are converted to pixels from the dialog font's metrics, as
+// the classic dialog manager does: one horizontal unit is a quarter of the
+// average width of the Latin letters, one vertical unit an eighth of the
+// font height. A dialog therefore keeps its proportions on any font and DPI.
+
+#include <QFont>
+#include <QRect>
+#include <map>
+
+#include "dialog_template.h"
+
+class QDialog;
+class QWidget;
+
+namespace varnel::ui {
+
+struct DialogUnitScale {
+  double x = 0;  // pixels per horizontal dialog unit
+  double y = 0;  // pixels per vertical dialog unit
+};
+
+// The dialog font at `pointSize`, with fallbacks that have Chinese glyphs.
+QFont DialogFont(int pointSize);
+DialogUnitScale ScaleForFont(const QFont& font);
+QRect ToPixels(const DialogUnitScale& scale, int x, int y, int w, int h);
+
+// The controls of a built dialog, by ID.
+class ControlMap {
+ public:
+  QWidget* Find(int id) const;  // nullptr if absent
+  template <typename T>
+  T* Get(int id) const {
+    return qobject_cast<T*>(Find(id));
+  }
+  void Add(int id, QWidget* w) { controls_[id] = w; }
+
+ private:
+  std::map<int, QWidget*> controls_;
+};
+
+// Builds every control of `t` as a child of `dialog` in template order (tab
+// order), sets the caption, font and fixed size, and returns the controls
+// that have an ID. Widget classes by kind: QGroupBox, QLabel, QListWidget,
+// QProgressBar, QPushButton, QRadioButton, QLineEdit, BrowseEdit, UpDown,
+// QSlider.
+ControlMap BuildDialog(QDialog& dialog, const res::DialogTemplate& t);
+
+}  // namespace varnel::ui
