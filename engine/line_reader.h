@@ -8,8 +8,8 @@
 namespace varnel {
 
 struct LineRead {
-  std::string bytes;        // the line without its line end
-  std::int64_t nextPos = 0; // offset just behind the line end
+  std::string bytes;         // the line without its line end
+  std::int64_t nextPos = 0;  // offset just behind the line end
 };
 
 // Opens `path`, reads the line that begins at byte offset `pos` and closes

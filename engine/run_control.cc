@@ -11,13 +11,13 @@ namespace {
 
 // What Reset writes, in this order (full-width colons, no numbers).
 constexpr std::pair<int, const char*> kResetTexts[] = {
-    {kIdcPut1, "已放入的数据个数："}, {kIdcFree1, "Buffer1空闲个数："},
+    {kIdcPut1, "已放入的数据个数："},  {kIdcFree1, "Buffer1空闲个数："},
     {kIdcCount1, "Buffer1数据个数："}, {kIdcPut2, "已放入的数据个数："},
-    {kIdcFree2, "Buffer2空闲个数："}, {kIdcCount2, "Buffer2数据个数："},
-    {kIdcPut3, "已放入的数据个数："}, {kIdcFree3, "Buffer3空闲个数："},
+    {kIdcFree2, "Buffer2空闲个数："},  {kIdcCount2, "Buffer2数据个数："},
+    {kIdcPut3, "已放入的数据个数："},  {kIdcFree3, "Buffer3空闲个数："},
     {kIdcCount3, "Buffer3数据个数："}, {kIdcPut4, "已放入的数据个数："},
-    {kIdcFree4, "Buffer4空闲个数："}, {kIdcCount4, "Buffer4数据个数："},
-    {kIdcTotal, "总线程个数："},        {kIdcWaiting, "等待/阻塞线程数："},
+    {kIdcFree4, "Buffer4空闲个数："},  {kIdcCount4, "Buffer4数据个数："},
+    {kIdcTotal, "总线程个数："},       {kIdcWaiting, "等待/阻塞线程数："},
     {kIdcRunning, "运行线程数："},
 };
 
@@ -35,7 +35,9 @@ RunControl::RunControl(PipelineState& state, port::Env& env, MainView& view,
       proxy_(env, view),
       workerContext_{state, env, proxy_} {}
 
-RunControl::~RunControl() { StopAllWorkers(); }
+RunControl::~RunControl() {
+  StopAllWorkers();
+}
 
 template <typename Fn>
 void RunControl::ForEachWorker(Fn fn) {
@@ -48,7 +50,8 @@ void RunControl::ForEachWorker(Fn fn) {
   }
 }
 
-void RunControl::SetButtons(std::initializer_list<std::pair<int, bool>> states) {
+void RunControl::SetButtons(
+    std::initializer_list<std::pair<int, bool>> states) {
   for (const auto& [id, enabled] : states) view_.EnableButton(id, enabled);
 }
 
@@ -62,7 +65,8 @@ void RunControl::Start() {
   for (BufferId id : kAllBuffers) {
     BufferState& b = state_.buffer(id);
     const std::string name = BufferName(id);
-    b.emptySlots = env_.CreateSemaphore(b.capacity, b.capacity, name + ".emptySlots");
+    b.emptySlots =
+        env_.CreateSemaphore(b.capacity, b.capacity, name + ".emptySlots");
     b.fullSlots = env_.CreateSemaphore(0, b.capacity, name + ".fullSlots");
     b.lock = env_.CreateMutex(name + ".lock");
   }
@@ -74,9 +78,10 @@ void RunControl::Start() {
     StageState& stage = state_.stage(id);
     const WorkerRoutine routine = RoutineOf(id);
     for (int slot = stage.threadCount - 1; slot >= 0; --slot) {
-      const std::string name = std::string(StageName(id)) + "#" + std::to_string(slot);
-      const port::WorkerId handle = env_.CreateWorker(
-          name, [this, routine] { routine(workerContext_); });
+      const std::string name =
+          std::string(StageName(id)) + "#" + std::to_string(slot);
+      const port::WorkerId handle =
+          env_.CreateWorker(name, [this, routine] { routine(workerContext_); });
       stage.threads.slots[slot].threadId = handle;
       const std::int32_t total = ++state_.totalThreads;
       stage.threads.slots[slot].handle = handle;
@@ -119,8 +124,10 @@ void RunControl::End() {
   }
   state_.waitingThreads = 0;
   state_.runningThreads.store(0);
-  view_.SetText(state_.waitingLabel, FormatInt(kEndWaitingText, state_.waitingThreads));
-  view_.SetText(state_.runningLabel, FormatInt(kEndRunningText, state_.runningThreads.load()));
+  view_.SetText(state_.waitingLabel,
+                FormatInt(kEndWaitingText, state_.waitingThreads));
+  view_.SetText(state_.runningLabel,
+                FormatInt(kEndRunningText, state_.runningThreads.load()));
   SetButtons({{kIdcPause, false},
               {kIdcEnd, false},
               {kIdcReset, true},

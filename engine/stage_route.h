@@ -26,7 +26,7 @@ const char* BufferName(BufferId buffer);
 struct BufferTexts {
   const char* count;  // "Buffer1数据个数：%d"
   const char* free;   // "Buffer1空闲个数：%d"
-  const char* put;    // "已放入的数据个数：%d" or "已放入的数据:%d"
+  const char* put;  // "已放入的数据个数：%d" or "已放入的数据:%d"
 };
 const BufferTexts& TextsOf(BufferId buffer);
 

@@ -37,7 +37,8 @@ void WritePutLabel(WorkerContext& ctx, BufferId id) {
 
 void SetFillBar(WorkerContext& ctx, BufferId id) {
   BufferState& b = ctx.state.buffer(id);
-  ctx.view.SetBarPos(b.fillBar, FillPercent(ctx.view.Count(b.list), b.capacity));
+  ctx.view.SetBarPos(b.fillBar,
+                     FillPercent(ctx.view.Count(b.list), b.capacity));
 }
 
 void Pace(WorkerContext& ctx, StageId stage) {
@@ -46,7 +47,9 @@ void Pace(WorkerContext& ctx, StageId stage) {
 }
 
 // Holds the transfer's locks for half a second so the hand-over is visible.
-void Hold(WorkerContext& ctx) { ctx.env.Sleep(kTransferHoldMs); }
+void Hold(WorkerContext& ctx) {
+  ctx.env.Sleep(kTransferHoldMs);
+}
 
 [[noreturn]] void Loop(WorkerContext& ctx, StageId stage) {
   for (;;) TransferStep(ctx, stage);
@@ -150,20 +153,36 @@ void PutStep(WorkerContext& ctx) {
 void PutWorker(WorkerContext& ctx) {
   for (;;) PutStep(ctx);
 }
-void Move1Worker(WorkerContext& ctx) { Loop(ctx, StageId::Move1); }
-void Move2Worker(WorkerContext& ctx) { Loop(ctx, StageId::Move2); }
-void Move3Worker(WorkerContext& ctx) { Loop(ctx, StageId::Move3); }
-void Move4Worker(WorkerContext& ctx) { Loop(ctx, StageId::Move4); }
-void GetWorker(WorkerContext& ctx) { Loop(ctx, StageId::Get); }
+void Move1Worker(WorkerContext& ctx) {
+  Loop(ctx, StageId::Move1);
+}
+void Move2Worker(WorkerContext& ctx) {
+  Loop(ctx, StageId::Move2);
+}
+void Move3Worker(WorkerContext& ctx) {
+  Loop(ctx, StageId::Move3);
+}
+void Move4Worker(WorkerContext& ctx) {
+  Loop(ctx, StageId::Move4);
+}
+void GetWorker(WorkerContext& ctx) {
+  Loop(ctx, StageId::Get);
+}
 
 WorkerRoutine RoutineOf(StageId stage) {
   switch (stage) {
-    case StageId::Put: return &PutWorker;
-    case StageId::Move1: return &Move1Worker;
-    case StageId::Move2: return &Move2Worker;
-    case StageId::Move3: return &Move3Worker;
-    case StageId::Move4: return &Move4Worker;
-    case StageId::Get: return &GetWorker;
+    case StageId::Put:
+      return &PutWorker;
+    case StageId::Move1:
+      return &Move1Worker;
+    case StageId::Move2:
+      return &Move2Worker;
+    case StageId::Move3:
+      return &Move3Worker;
+    case StageId::Move4:
+      return &Move4Worker;
+    case StageId::Get:
+      return &GetWorker;
   }
   return &PutWorker;
 }
@@ -175,7 +194,8 @@ std::string ProduceItem(WorkerContext& ctx) {
     case InputMode::RandomChar: {
       const int code = ctx.env.Rand() % 128;
       // Code 0 makes the empty text, as "%c" with 0 does.
-      return code == 0 ? std::string() : std::string(1, static_cast<char>(code));
+      return code == 0 ? std::string()
+                       : std::string(1, static_cast<char>(code));
     }
     case InputMode::None:
       break;

@@ -14,7 +14,8 @@ class Converter {
  public:
   Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
     if (cd_ == reinterpret_cast<iconv_t>(-1))
-      throw EncodingError(std::string("no converter from ") + from + " to " + to);
+      throw EncodingError(std::string("no converter from ") + from + " to " +
+                          to);
   }
   ~Converter() { iconv_close(cd_); }
   Converter(const Converter&) = delete;

@@ -24,27 +24,42 @@ std::int64_t RealNowMs() {
 
 const char* ActivityName(Activity a) {
   switch (a) {
-    case Activity::kStarting: return "starting";
-    case Activity::kPacing: return "pacing";
-    case Activity::kProducing: return "producing";
-    case Activity::kWaiting: return "waiting";
-    case Activity::kTransferring: return "transferring";
-    case Activity::kPublishing: return "publishing";
+    case Activity::kStarting:
+      return "starting";
+    case Activity::kPacing:
+      return "pacing";
+    case Activity::kProducing:
+      return "producing";
+    case Activity::kWaiting:
+      return "waiting";
+    case Activity::kTransferring:
+      return "transferring";
+    case Activity::kPublishing:
+      return "publishing";
   }
   return "?";
 }
 
 const char* BlockName(Block b) {
   switch (b) {
-    case Block::kRunning: return "running";
-    case Block::kStarting: return "starting";
-    case Block::kSleeping: return "sleeping";
-    case Block::kSemaphore: return "semaphore";
-    case Block::kMutex: return "mutex";
-    case Block::kViewCall: return "view call";
-    case Block::kIo: return "file";
-    case Block::kSuspended: return "suspended";
-    case Block::kExited: return "exited";
+    case Block::kRunning:
+      return "running";
+    case Block::kStarting:
+      return "starting";
+    case Block::kSleeping:
+      return "sleeping";
+    case Block::kSemaphore:
+      return "semaphore";
+    case Block::kMutex:
+      return "mutex";
+    case Block::kViewCall:
+      return "view call";
+    case Block::kIo:
+      return "file";
+    case Block::kSuspended:
+      return "suspended";
+    case Block::kExited:
+      return "exited";
   }
   return "?";
 }
@@ -110,7 +125,9 @@ std::int64_t ThreadEnv::NowMs() const {
   return simulated_ ? simNowMs_.load() : RealNowMs();
 }
 
-std::int32_t ThreadEnv::ClockMs() { return static_cast<std::int32_t>(NowMs()); }
+std::int32_t ThreadEnv::ClockMs() {
+  return static_cast<std::int32_t>(NowMs());
+}
 
 std::shared_ptr<Semaphore> ThreadEnv::CreateSemaphore(int initial, int maximum,
                                                       std::string name) {
@@ -147,13 +164,19 @@ bool ThreadEnv::Ready(const Worker& w) const {
   switch (w.block) {
     case Block::kRunning:
     case Block::kStarting:
-    case Block::kSuspended: return true;
-    case Block::kSleeping: return NowMs() >= w.wakeAtMs;
-    case Block::kSemaphore: return w.sem->count_ > 0;
-    case Block::kMutex: return w.mutex->owner_ == kNoWorker;
-    case Block::kViewCall: return w.call->done;
+    case Block::kSuspended:
+      return true;
+    case Block::kSleeping:
+      return NowMs() >= w.wakeAtMs;
+    case Block::kSemaphore:
+      return w.sem->count_ > 0;
+    case Block::kMutex:
+      return w.mutex->owner_ == kNoWorker;
+    case Block::kViewCall:
+      return w.call->done;
     case Block::kIo:
-    case Block::kExited: return false;
+    case Block::kExited:
+      return false;
   }
   return false;
 }
@@ -170,7 +193,8 @@ void ThreadEnv::ParkUntilReady(Worker& w, port::Block why,
   } else {
     while (!Ready(w)) {
       if (w.block == Block::kSleeping && !w.suspended && !w.stopped) {
-        w.cv.wait_until(lk, kProcessStart + std::chrono::milliseconds(w.wakeAtMs));
+        w.cv.wait_until(lk,
+                        kProcessStart + std::chrono::milliseconds(w.wakeAtMs));
       } else {
         w.cv.wait(lk);
       }
@@ -284,9 +308,13 @@ void ThreadEnv::Unexcluded(const std::function<void()>& io) {
   Checkpoint(w, lk);
 }
 
-void ThreadEnv::SetActivity(Activity a) { Self().activity = a; }
+void ThreadEnv::SetActivity(Activity a) {
+  Self().activity = a;
+}
 
-int ThreadEnv::Rand() { return Self().random.Next(); }
+int ThreadEnv::Rand() {
+  return Self().random.Next();
+}
 
 void ThreadEnv::ThreadMain(Worker* w) {
   std::unique_lock<std::mutex> lk(mu_);
@@ -347,8 +375,8 @@ void ThreadEnv::Resume(WorkerId id) {
   if (w == nullptr || w->exited || !w->suspended) return;
   w->suspended = false;
   w->cv.notify_one();
-  if (w->call != nullptr && !w->call->done && !simulated_ &&
-      callPostedHook_ && !drainPosted_) {
+  if (w->call != nullptr && !w->call->done && !simulated_ && callPostedHook_ &&
+      !drainPosted_) {
     drainPosted_ = true;
     callPostedHook_();
   }
@@ -434,8 +462,10 @@ Snapshot ThreadEnv::Inspect() {
     info.name = w->name;
     info.activity = w->activity;
     info.block = w->block;
-    if (w->block == Block::kSemaphore && w->sem) info.waitingFor = w->sem->name();
-    if (w->block == Block::kMutex && w->mutex) info.waitingFor = w->mutex->name();
+    if (w->block == Block::kSemaphore && w->sem)
+      info.waitingFor = w->sem->name();
+    if (w->block == Block::kMutex && w->mutex)
+      info.waitingFor = w->mutex->name();
     info.suspended = w->suspended;
     info.stopped = w->stopped;
     s.workers.push_back(std::move(info));

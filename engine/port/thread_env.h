@@ -77,11 +77,11 @@ class ThreadEnv : public Env {
     bool suspended = false;
     bool stopped = false;
     bool exited = false;
-    std::int64_t wakeAtMs = 0;            // kSleeping
-    std::shared_ptr<Semaphore> sem;       // kSemaphore
-    std::shared_ptr<Mutex> mutex;         // kMutex
-    PendingCall* call = nullptr;          // kViewCall
-    std::uint64_t parkSeq = 0;            // order of arrival at a checkpoint
+    std::int64_t wakeAtMs = 0;       // kSleeping
+    std::shared_ptr<Semaphore> sem;  // kSemaphore
+    std::shared_ptr<Mutex> mutex;    // kMutex
+    PendingCall* call = nullptr;     // kViewCall
+    std::uint64_t parkSeq = 0;       // order of arrival at a checkpoint
   };
 
   struct PendingCall {
@@ -110,8 +110,8 @@ class ThreadEnv : public Env {
   const bool simulated_;
   // Written by the simulation driver only while no worker runs.
   std::atomic<std::int64_t> simNowMs_{0};
-  Worker* baton_ = nullptr;              // guarded by mu_ (simulated)
-  std::uint64_t nextParkSeq_ = 1;        // guarded by mu_
+  Worker* baton_ = nullptr;                     // guarded by mu_ (simulated)
+  std::uint64_t nextParkSeq_ = 1;               // guarded by mu_
   std::list<std::unique_ptr<Worker>> workers_;  // guarded by mu_
   std::deque<PendingCall*> calls_;              // guarded by mu_
   std::vector<std::weak_ptr<Semaphore>> semaphores_;  // guarded by mu_

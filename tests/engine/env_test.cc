@@ -26,8 +26,20 @@ TEST(ThreadRandomTest, FirstTenCodesOfEveryThread) {
 TEST(SimEnvTest, EveryWorkerHasItsOwnGenerator) {
   SimEnv env;
   std::vector<int> a, b;
-  env.CreateWorker("a", [&] { for (int i = 0; i < 3; ++i) { a.push_back(env.Rand() % 128); env.Sleep(1); } env.Sleep(1 << 30); });
-  env.CreateWorker("b", [&] { for (int i = 0; i < 3; ++i) { b.push_back(env.Rand() % 128); env.Sleep(1); } env.Sleep(1 << 30); });
+  env.CreateWorker("a", [&] {
+    for (int i = 0; i < 3; ++i) {
+      a.push_back(env.Rand() % 128);
+      env.Sleep(1);
+    }
+    env.Sleep(1 << 30);
+  });
+  env.CreateWorker("b", [&] {
+    for (int i = 0; i < 3; ++i) {
+      b.push_back(env.Rand() % 128);
+      env.Sleep(1);
+    }
+    env.Sleep(1 << 30);
+  });
   env.RunFor(100);
   EXPECT_EQ(a, (std::vector<int>{41, 35, 62}));
   EXPECT_EQ(b, a);
@@ -238,7 +250,8 @@ TEST(SimEnvTest, SuspendedWorkersViewCallWaitsForResume) {
     env.CallOnWindowThread([&] { ++calls; });
     env.Sleep(1 << 30);
   });
-  EXPECT_TRUE(env.RunUntil([&] { return env.Inspect().pendingViewCalls == 1; }, 10));
+  EXPECT_TRUE(
+      env.RunUntil([&] { return env.Inspect().pendingViewCalls == 1; }, 10));
   env.Suspend(w);
   env.RunFor(5000);
   EXPECT_EQ(calls, 0);

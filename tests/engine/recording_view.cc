@@ -77,7 +77,8 @@ bool RecordingView::Enabled(int buttonId) const {
 std::vector<std::string> RecordingView::Changes() const {
   std::vector<std::string> out;
   for (const auto& c : calls)
-    if (c.rfind("Count(", 0) != 0 && c.rfind("FirstText(", 0) != 0) out.push_back(c);
+    if (c.rfind("Count(", 0) != 0 && c.rfind("FirstText(", 0) != 0)
+      out.push_back(c);
   return out;
 }
 
