@@ -1,0 +1,27 @@
+#pragma once
+
+// Dialog templates 100 (About box) and 102 (main window) as data, and the
+// resource IDs of Part 2.1.
+
+#include "dialog_template.h"
+
+namespace varnel::res {
+
+inline constexpr int kIddAboutBox = 100;
+inline constexpr int kIddVarnelDialog = 102;
+inline constexpr int kIdrMainFrame = 128;  // the application icon
+
+// The command the About item sends (IDM_ABOUTBOX); OnSysCommand compares
+// nID & 0xFFF0 with it.
+inline constexpr unsigned kIdmAboutBox = 0x0010;
+
+// Control IDs of the dialog base: the OK and Cancel commands.
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+
+// Template 102: "Varnel", 386 x 224 dialog units, 35 controls.
+extern const DialogTemplate kMainDialogTemplate;
+// Template 100: "关于 Varnel", 170 x 62 dialog units, 3 controls.
+extern const DialogTemplate kAboutDialogTemplate;
+
+}  // namespace varnel::res

@@ -1,0 +1,339 @@
+// The dialog builder: dialog units to pixels, template to widgets.
+
+#include "dialog_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QFileDialog>
+#include <QTimer>
+#include <QToolButton>
+
+#include "browse_edit.h"
+#include "main_templates.h"
+#include "up_down.h"
+
+namespace varnel::ui {
+namespace {
+
+using res::ControlKind;
+using res::ControlSpec;
+
+TEST(DialogUnitsTest, ScaleIsQuarterAverageLetterWidthAndEighthHeight) {
+  const QFont font = DialogFont(9);
+  const QFontMetricsF fm(font);
+  const DialogUnitScale s = ScaleForFont(font);
+  const double letters = fm.horizontalAdvance(QStringLiteral(
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  EXPECT_DOUBLE_EQ(s.x, letters / 52.0 / 4.0);
+  EXPECT_DOUBLE_EQ(s.y, fm.height() / 8.0);
+  EXPECT_GT(s.x, 0);
+  EXPECT_GT(s.y, 0);
+}
+
+TEST(DialogUnitsTest, ToPixelsRoundsEachNumberOnItsOwn) {
+  const DialogUnitScale s{1.5, 2.25};
+  EXPECT_EQ(ToPixels(s, 0, 0, 0, 0), QRect(0, 0, 0, 0));
+  // 1 * 1.5 = 1.5 -> 2; 3 * 1.5 = 4.5 -> 5; 1 * 2.25 -> 2; 3 * 2.25 = 6.75 -> 7.
+  EXPECT_EQ(ToPixels(s, 1, 1, 3, 3), QRect(2, 2, 5, 7));
+  EXPECT_EQ(ToPixels(s, 386, 224, 10, 8), QRect(579, 504, 15, 18));
+  const DialogUnitScale classic{6.0 / 4.0, 13.0 / 8.0};  // 6 x 13 base units
+  EXPECT_EQ(ToPixels(classic, 14, 16, 314, 181), QRect(21, 26, 471, 294));
+}
+
+TEST(DialogFontTest, NinePointsWithChineseGlyphs) {
+  const QFont font = DialogFont(9);
+  EXPECT_EQ(font.pointSize(), 9);
+  EXPECT_TRUE(font.families().contains(QStringLiteral("WenQuanYi Micro Hei")));
+  // The family actually chosen can draw Simplified Chinese.
+  const QString chosen = QFontInfo(font).family();
+  EXPECT_TRUE(QFontDatabase::families(QFontDatabase::SimplifiedChinese).contains(chosen))
+      << chosen.toStdString();
+}
+
+struct Built {
+  QDialog dialog;
+  ControlMap map;
+  DialogUnitScale scale;
+  explicit Built(const res::DialogTemplate& t)
+      : map(BuildDialog(dialog, t)), scale(ScaleForFont(DialogFont(t.pointSize))) {}
+};
+
+TEST(DialogBuilderTest, MainWindowControlsSitAtTheirTemplateRects) {
+  Built b(res::kMainDialogTemplate);
+  EXPECT_EQ(b.dialog.windowTitle(), QStringLiteral("Varnel"));
+  EXPECT_EQ(b.dialog.font().pointSize(), 9);
+  const QSize size = ToPixels(b.scale, 0, 0, 386, 224).size();
+  EXPECT_EQ(b.dialog.minimumSize(), size);
+  EXPECT_EQ(b.dialog.maximumSize(), size);  // not resizable
+
+  ASSERT_EQ(res::kMainDialogTemplate.controls.size(), 35u);
+  // Children in template order, each at ToPixels of its template rect.
+  QList<QWidget*> children =
+      b.dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(children.size(), 35);
+  int i = 0;
+  for (const ControlSpec& c : res::kMainDialogTemplate.controls) {
+    QWidget* w = children[i++];
+    EXPECT_EQ(w->geometry(), ToPixels(b.scale, c.x, c.y, c.w, c.h))
+        << "control " << i << " id " << c.id;
+    if (c.id != res::kNoId) {
+      EXPECT_EQ(b.map.Find(c.id), w) << c.id;
+    }
+  }
+  EXPECT_EQ(b.map.Find(4711), nullptr);
+}
+
+TEST(DialogBuilderTest, MainWindowKindsAndInitialTexts) {
+  Built b(res::kMainDialogTemplate);
+  int ided = 0;
+  for (const ControlSpec& c : res::kMainDialogTemplate.controls) {
+    if (c.id == res::kNoId) continue;
+    ++ided;
+    const QString text = QString::fromUtf8(c.text);
+    switch (c.kind) {
+      case ControlKind::kStatic:
+        ASSERT_NE(b.map.Get<QLabel>(c.id), nullptr) << c.id;
+        EXPECT_EQ(b.map.Get<QLabel>(c.id)->text(), text);
+        break;
+      case ControlKind::kListBox:
+        ASSERT_NE(b.map.Get<QListWidget>(c.id), nullptr) << c.id;
+        EXPECT_EQ(b.map.Get<QListWidget>(c.id)->count(), 0);
+        EXPECT_FALSE(b.map.Get<QListWidget>(c.id)->isSortingEnabled());
+        break;
+      case ControlKind::kProgressBar: {
+        auto* bar = b.map.Get<QProgressBar>(c.id);
+        ASSERT_NE(bar, nullptr) << c.id;
+        EXPECT_EQ(bar->orientation(), Qt::Vertical);
+        EXPECT_EQ(bar->minimum(), 0);
+        EXPECT_EQ(bar->maximum(), 100);
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_FALSE(bar->isTextVisible());
+        break;
+      }
+      case ControlKind::kPushButton: {
+        auto* button = b.map.Get<QPushButton>(c.id);
+        ASSERT_NE(button, nullptr) << c.id;
+        EXPECT_EQ(button->text(), text);
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_FALSE(button->isDefault());
+        EXPECT_FALSE(button->autoDefault());
+        break;
+      }
+      default:
+        ADD_FAILURE() << "unexpected kind for " << c.id;
+    }
+  }
+  EXPECT_EQ(ided, 29);
+  const auto groups = b.dialog.findChildren<QGroupBox*>();
+  ASSERT_EQ(groups.size(), 2);
+  EXPECT_EQ(groups[0]->title(), QStringLiteral("数据显示"));
+  EXPECT_EQ(groups[1]->title(), QStringLiteral("操作"));
+}
+
+TEST(DialogBuilderTest, ListKeepsInsertionOrder) {
+  Built b(res::kMainDialogTemplate);
+  auto* list = b.map.Get<QListWidget>(1000);
+  for (const char* s : {"z", "a", "m"}) list->addItem(QString::fromUtf8(s));
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("z"));
+  EXPECT_EQ(list->item(1)->text(), QStringLiteral("a"));
+  EXPECT_EQ(list->item(2)->text(), QStringLiteral("m"));
+}
+
+TEST(DialogBuilderTest, NoMinimiseMaximiseOrHelpButton) {
+  Built b(res::kMainDialogTemplate);
+  const Qt::WindowFlags f = b.dialog.windowFlags();
+  EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(f & Qt::WindowContextHelpButtonHint);
+  EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
+  EXPECT_TRUE(f & Qt::WindowTitleHint);
+}
+
+TEST(DialogBuilderTest, AboutBox) {
+  Built b(res::kAboutDialogTemplate);
+  EXPECT_EQ(b.dialog.windowTitle(), QStringLiteral("关于 Varnel"));
+  const auto labels = b.dialog.findChildren<QLabel*>();
+  ASSERT_EQ(labels.size(), 2);
+  EXPECT_FALSE(labels[0]->pixmap().isNull());  // the icon
+  EXPECT_EQ(labels[1]->text(), QStringLiteral("Varnel，1.0 版"));
+  auto* ok = b.map.Get<QPushButton>(res::kIdOk);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_TRUE(ok->isDefault());
+  EXPECT_EQ(ok->text(), QStringLiteral("确定"));
+  QSignalSpy accepted(&b.dialog, &QDialog::accepted);
+  b.dialog.show();
+  ok->click();
+  EXPECT_EQ(accepted.count(), 1);
+  EXPECT_EQ(b.dialog.result(), QDialog::Accepted);
+}
+
+TEST(DialogBuilderTest, EnterWithoutFocusedButtonAcceptsEscapeRejects) {
+  {
+    Built b(res::kMainDialogTemplate);
+    b.dialog.show();
+    auto* list = b.map.Get<QListWidget>(1000);
+    list->setFocus();
+    QSignalSpy start(b.map.Get<QPushButton>(1009), &QPushButton::clicked);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(start.count(), 0);
+    EXPECT_FALSE(b.dialog.isVisible());
+    EXPECT_EQ(b.dialog.result(), QDialog::Accepted);
+  }
+  {
+    Built b(res::kMainDialogTemplate);
+    b.dialog.show();
+    QTest::keyClick(b.map.Find(1000), Qt::Key_Escape);
+    EXPECT_FALSE(b.dialog.isVisible());
+    EXPECT_EQ(b.dialog.result(), QDialog::Rejected);
+  }
+}
+
+TEST(DialogBuilderTest, EnterOnFocusedButtonClicksIt) {
+  Built b(res::kMainDialogTemplate);
+  b.dialog.show();
+  auto* pause = b.map.Get<QPushButton>(1010);
+  pause->setFocus();
+  QSignalSpy clicked(pause, &QPushButton::clicked);
+  QTest::keyClick(pause, Qt::Key_Return);
+  EXPECT_EQ(clicked.count(), 1);
+  EXPECT_TRUE(b.dialog.isVisible());
+}
+
+TEST(DialogBuilderTest, EnterWithDefaultButtonClicksIt) {
+  Built b(res::kAboutDialogTemplate);
+  b.dialog.show();
+  QTest::keyClick(&b.dialog, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_FALSE(b.dialog.isVisible());
+  EXPECT_EQ(b.dialog.result(), QDialog::Accepted);
+}
+
+// A template with the kinds the main window does not use.
+constexpr ControlSpec kOtherControls[] = {
+    {ControlKind::kRadioButton, 1100, "随机字符", 10, 10, 50, 10, res::kGroupStart},
+    {ControlKind::kRadioButton, 1101, "指定文件", 10, 22, 50, 10},
+    {ControlKind::kRadioButton, 1102, "其他", 10, 34, 50, 10, res::kGroupStart},
+    {ControlKind::kRadioButton, 1103, "另一个", 10, 46, 50, 10},
+    {ControlKind::kEdit, 1110, "2", 70, 10, 30, 12, res::kNumber},
+    {ControlKind::kUpDown, 1111, "", 100, 10, 10, 12},
+    {ControlKind::kBrowseEdit, 1112, "", 70, 30, 80, 12},
+    {ControlKind::kTrackbar, 1113, "", 70, 50, 90, 10, res::kTooltips},
+    {ControlKind::kStatic, 1114, "A&&B &Cd", 10, 60, 50, 9},
+    {ControlKind::kStaticNoPrefix, 1115, "A&&B &Cd", 10, 70, 50, 9},
+    {ControlKind::kEdit, 1116, "", 70, 70, 30, 12, res::kDisabled},
+    {ControlKind::kPushButton, res::kIdCancel, "取消", 110, 80, 50, 14},
+};
+constexpr res::DialogTemplate kOtherTemplate = {4242, "测试", 170, 100, 9,
+                                                kOtherControls};
+
+TEST(DialogBuilderTest, OtherKinds) {
+  Built b(kOtherTemplate);
+  for (const ControlSpec& c : kOtherControls)
+    EXPECT_EQ(b.map.Find(c.id)->geometry(), ToPixels(b.scale, c.x, c.y, c.w, c.h)) << c.id;
+
+  // Two exclusive radio groups.
+  auto* r0 = b.map.Get<QRadioButton>(1100);
+  auto* r1 = b.map.Get<QRadioButton>(1101);
+  auto* r2 = b.map.Get<QRadioButton>(1102);
+  auto* r3 = b.map.Get<QRadioButton>(1103);
+  ASSERT_TRUE(r0 && r1 && r2 && r3);
+  EXPECT_EQ(r0->group(), r1->group());
+  EXPECT_EQ(r2->group(), r3->group());
+  EXPECT_NE(r0->group(), r2->group());
+  EXPECT_FALSE(r0->isChecked());
+  r0->click();
+  r2->click();
+  EXPECT_TRUE(r0->isChecked());
+  r1->click();
+  EXPECT_FALSE(r0->isChecked());
+  EXPECT_TRUE(r2->isChecked());
+
+  // A number edit takes digits only.
+  auto* edit = b.map.Get<QLineEdit>(1110);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), QStringLiteral("2"));
+  edit->clear();
+  QTest::keyClicks(edit, QStringLiteral("1a2-3"));
+  EXPECT_EQ(edit->text(), QStringLiteral("123"));
+  EXPECT_FALSE(b.map.Find(1116)->isEnabled());
+
+  // The up-down reports -1 up, +1 down.
+  auto* spin = b.map.Get<UpDown>(1111);
+  ASSERT_NE(spin, nullptr);
+  QSignalSpy deltas(spin, &UpDown::deltaPos);
+  spin->upButton()->click();
+  spin->downButton()->click();
+  ASSERT_EQ(deltas.count(), 2);
+  EXPECT_EQ(deltas[0][0].toInt(), -1);
+  EXPECT_EQ(deltas[1][0].toInt(), +1);
+
+  auto* browse = b.map.Get<BrowseEdit>(1112);
+  ASSERT_NE(browse, nullptr);
+  EXPECT_NE(browse->browseAction(), nullptr);
+  browse->setEnabled(false);
+  EXPECT_FALSE(browse->browseAction()->isEnabled());
+  browse->setEnabled(true);
+  EXPECT_TRUE(browse->browseAction()->isEnabled());
+
+  auto* slider = b.map.Get<QSlider>(1113);
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->orientation(), Qt::Horizontal);
+  EXPECT_EQ(slider->minimum(), 0);
+  EXPECT_EQ(slider->maximum(), 100);
+  EXPECT_EQ(slider->tickPosition(), QSlider::NoTicks);
+
+  EXPECT_EQ(b.map.Get<QLabel>(1114)->text(), QStringLiteral("A&B Cd"));
+  EXPECT_EQ(b.map.Get<QLabel>(1115)->text(), QStringLiteral("A&&B &Cd"));
+
+  // The Cancel button (ID 2) ends the dialog with reject.
+  b.dialog.show();
+  b.map.Get<QPushButton>(res::kIdCancel)->click();
+  EXPECT_EQ(b.dialog.result(), QDialog::Rejected);
+  EXPECT_FALSE(b.dialog.isVisible());
+}
+
+TEST(BrowseEditTest, BrowsePutsTheChosenFullPathIn) {
+  BrowseEdit::SetUseNativeDialog(false);
+  BrowseEdit edit;
+  const QString self = QCoreApplication::applicationFilePath();
+  edit.setText(self);
+  QSignalSpy chosen(&edit, &BrowseEdit::fileChosen);
+  QString startDir;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    startDir = dlg->directory().absolutePath();
+    dlg->selectFile(self);
+    QMetaObject::invokeMethod(dlg, "accept");
+  });
+  edit.Browse();
+  EXPECT_EQ(startDir, QFileInfo(self).absolutePath());
+  ASSERT_EQ(chosen.count(), 1);
+  EXPECT_EQ(edit.text(), QFileInfo(self).absoluteFilePath());
+}
+
+TEST(BrowseEditTest, EnterEmitsEnterPressed) {
+  BrowseEdit edit;
+  QSignalSpy enter(&edit, &BrowseEdit::enterPressed);
+  QTest::keyClick(&edit, Qt::Key_Return);
+  EXPECT_EQ(enter.count(), 1);
+}
+
+}  // namespace
+}  // namespace varnel::ui

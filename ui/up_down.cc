@@ -1,0 +1,30 @@
+#include "up_down.h"
+
+#include <QToolButton>
+
+namespace varnel::ui {
+
+UpDown::UpDown(QWidget* parent)
+    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
+  for (QToolButton* b : {up_, down_}) {
+    b->setAutoRepeat(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setAutoRaise(false);
+  }
+  up_->setArrowType(Qt::UpArrow);
+  down_->setArrowType(Qt::DownArrow);
+  up_->setObjectName(QStringLiteral("up"));
+  down_->setObjectName(QStringLiteral("down"));
+  connect(up_, &QToolButton::clicked, this, [this] { emit deltaPos(kUpDelta); });
+  connect(down_, &QToolButton::clicked, this, [this] { emit deltaPos(kDownDelta); });
+}
+
+void UpDown::resizeEvent(QResizeEvent*) {
+  const int w = width();
+  const int top = height() / 2;
+  up_->setGeometry(0, 0, w, top);
+  down_->setGeometry(0, top, w, height() - top);
+}
+
+}  // namespace varnel::ui

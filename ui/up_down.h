@@ -1,0 +1,38 @@
+#pragma once
+
+// An up-down spinner without a buddy: two small arrow buttons stacked
+// vertically. It keeps no value of its own; like the platform's control
+// with its default range (whose top end is the smaller number) it reports
+// a step of -1 for the up arrow and +1 for the down arrow.
+
+#include <QWidget>
+
+class QToolButton;
+
+namespace varnel::ui {
+
+class UpDown : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kUpDelta = -1;
+  static constexpr int kDownDelta = +1;
+
+  explicit UpDown(QWidget* parent = nullptr);
+
+  QToolButton* upButton() const { return up_; }
+  QToolButton* downButton() const { return down_; }
+
+ signals:
+  // An arrow was pressed (repeated while held): -1 up, +1 down.
+  void deltaPos(int delta);
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  QToolButton* up_;
+  QToolButton* down_;
+};
+
+}  // namespace varnel::ui
