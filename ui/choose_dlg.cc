@@ -1,0 +1,79 @@
+#include "choose_dlg.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "browse_edit.h"
+#include "message_box.h"
+#include "run_dialog_templates.h"
+#include "setting_dlg.h"
+
+namespace varnel::ui {
+
+namespace ids = res::choose_ids;
+
+choose::choose(PipelineState& state, QWidget* parent)
+    : QDialog(parent), state_(state) {
+  controls_ = BuildDialog(*this, res::kChooseTemplate);
+  frame_ = findChild<QGroupBox*>();
+  // The frame lies above the radio buttons in z order; it must not take
+  // their clicks.
+  if (frame_) frame_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  for (int id : {ids::kRandomChar, ids::kFromFile})
+    controls_.Get<QRadioButton>(id)->setFocusPolicy(Qt::ClickFocus);
+
+  connect(controls_.Get<QRadioButton>(ids::kFromFile), &QRadioButton::clicked,
+          this, &choose::OnBnClickedFromFile);
+  connect(controls_.Get<QRadioButton>(ids::kRandomChar),
+          &QRadioButton::clicked, this, &choose::OnBnClickedRandomChar);
+  connect(controls_.Get<QPushButton>(ids::kConfirm), &QPushButton::clicked,
+          this, &choose::OnBnClickedConfirm);
+  connect(controls_.Get<QPushButton>(ids::kCancelStart),
+          &QPushButton::clicked, this, &choose::OnBnClickedCancelStart);
+
+  // The browse field is the first tab stop: it holds the focus on opening.
+  controls_.Find(ids::kFilePath)->setFocus(Qt::OtherFocusReason);
+}
+
+void choose::OnBnClickedRandomChar() {
+  state_.inputMode = InputMode::RandomChar;
+  if (frame_) frame_->setEnabled(false);
+  controls_.Find(ids::kFilePath)->setEnabled(false);
+}
+
+void choose::OnBnClickedFromFile() {
+  state_.inputMode = InputMode::FromFile;
+  if (frame_) frame_->setEnabled(true);
+  controls_.Find(ids::kFilePath)->setEnabled(true);
+}
+
+void choose::OnBnClickedConfirm() {
+  if (state_.inputMode == InputMode::None) {
+    ShowNotice(this, kNoModeText);
+    return;
+  }
+  if (!state_.paramsSet) {
+    setting settings(state_, this);
+    settings.exec();
+  }
+  state_.paramsSet = 0;
+  // 确定 confirms the start itself: after an earlier 取消, a 确定 that
+  // skips the settings dialog would otherwise say "let's go" and start
+  // nothing.
+  state_.startConfirmed = 1;
+  ShowNotice(this, kLetsGoText);
+  if (state_.inputMode == InputMode::FromFile)
+    state_.inputFilePath =
+        controls_.Get<QLineEdit>(ids::kFilePath)->text().toStdString();
+  accept();
+}
+
+void choose::OnBnClickedCancelStart() {
+  accept();
+  state_.startConfirmed = 0;
+}
+
+}  // namespace varnel::ui

@@ -1,0 +1,75 @@
+#include "data_dlg.h"
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QPushButton>
+
+#include "message_box.h"
+#include "result_fields.h"
+#include "run_dialog_templates.h"
+#include "run_report.h"
+
+namespace varnel::ui {
+
+namespace {
+
+// Points the dialog's file list at the patterns of the selected type. Qt
+// reads patterns only from ASCII between parentheses, so the first type's
+// single Chinese name is set on the list directly.
+void ApplyFilter(QFileDialog& dialog, const QString& filter) {
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  if (!model) return;
+  if (filter == QString::fromUtf8(kReportFilter))
+    model->setNameFilters({QString::fromUtf8(kReportFilterName)});
+  else
+    model->setNameFilters({QStringLiteral("*.*")});
+}
+
+}  // namespace
+
+data::data(const PipelineState& state, QWidget* parent)
+    : QDialog(parent), state_(state) {
+  controls_ = BuildDialog(*this, res::kDataTemplate);
+  ResultFields& fields = ProcessResultFields();
+  fields.Bind(controls_);
+  fields.Show(FiguresOf(state_));
+  connect(controls_.Get<QPushButton>(res::data_ids::kSave),
+          &QPushButton::clicked, this, &data::OnBnClickedSave);
+}
+
+void SetUpReportSaveDialog(QFileDialog& dialog, const QString& fileName) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("txt"));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+  const QString reportFilter = QString::fromUtf8(kReportFilter);
+  dialog.setNameFilters({reportFilter, QString::fromUtf8(kAllFilesFilter)});
+  dialog.selectNameFilter(reportFilter);
+  ApplyFilter(dialog, reportFilter);
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog](const QString& f) { ApplyFilter(dialog, f); });
+  dialog.selectFile(fileName);
+}
+
+void data::OnBnClickedSave() {
+  if (!AskYesNo(this, kSaveQuestionText)) return;
+  // The results dialog closes before the save dialog opens, whatever the
+  // user does there.
+  accept();
+  const RunFigures figures = FiguresOf(state_);
+  const QString name = DefaultReportName(QDateTime::currentDateTime());
+
+  // This dialog is hidden now; the window that showed it owns the rest.
+  QWidget* owner = parentWidget();
+  QFileDialog dialog(owner);
+  SetUpReportSaveDialog(dialog, name);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return;
+  if (auto failure = SaveRunReport(chosen.first(), figures))
+    ShowNotice(owner, *failure);
+}
+
+}  // namespace varnel::ui

@@ -1,0 +1,48 @@
+#pragma once
+
+// The results dialog "数据" (template 130), shown by End after every worker
+// has stopped: the run time, the totals produced and consumed, each
+// buffer's capacity and remaining items and each stage's thread count and
+// speed. "保存数据" writes the same figures as the run report. The dialog
+// only reads PipelineState.
+
+#include <QDialog>
+
+#include "dialog_builder.h"
+#include "pipeline_state.h"
+
+class QFileDialog;
+
+namespace varnel::ui {
+
+inline constexpr const char* kSaveQuestionText = "保存数据到txt文件？";
+// The save dialog's two file types; the first matches this one name.
+inline constexpr const char* kReportFilter = "结果文件（*.txt）";
+inline constexpr const char* kReportFilterName = "运行结果.txt";
+inline constexpr const char* kAllFilesFilter = "All file(*.*)";
+
+class data : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit data(const PipelineState& state, QWidget* parent = nullptr);
+
+  const ControlMap& controls() const { return controls_; }
+
+  // Asks, closes this dialog, then offers the save dialog and writes the
+  // report where the user chose; a failure is reported in a message box.
+  void OnBnClickedSave();
+
+ private:
+  const PipelineState& state_;
+  ControlMap controls_;
+};
+
+// Sets up `dialog` as the report's save dialog: default name `fileName`,
+// default extension txt, overwrite confirmation, the two file types with
+// the first selected. Qt's own dialog is used: the first type matches a
+// single Chinese file name, which the pattern syntax handed to a native
+// dialog cannot express.
+void SetUpReportSaveDialog(QFileDialog& dialog, const QString& fileName);
+
+}  // namespace varnel::ui

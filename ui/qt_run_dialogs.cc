@@ -1,0 +1,24 @@
+#include "qt_run_dialogs.h"
+
+#include "choose_dlg.h"
+#include "data_dlg.h"
+#include "setting_dlg.h"
+
+namespace varnel::ui {
+
+void QtRunDialogs::ShowInputSource() {
+  choose dialog(state_, owner_);
+  dialog.exec();
+}
+
+void QtRunDialogs::ShowSettings() {
+  setting dialog(state_, owner_);
+  dialog.exec();
+}
+
+void QtRunDialogs::ShowResults() {
+  data dialog(state_, owner_);
+  dialog.exec();
+}
+
+}  // namespace varnel::ui

@@ -1,0 +1,32 @@
+#pragma once
+
+// The dialogs the run commands show: "选择方式" for Start, "参数设置" for
+// Parameter settings and "数据" for End. Each showing builds a fresh dialog,
+// runs it modally over the owner window and destroys it.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "pipeline_state.h"
+#include "run_dialogs.h"
+
+namespace varnel::ui {
+
+class QtRunDialogs : public RunDialogs {
+ public:
+  explicit QtRunDialogs(PipelineState& state, QWidget* owner = nullptr)
+      : state_(state), owner_(owner) {}
+
+  // The window the dialogs are shown over (the main window).
+  void SetOwner(QWidget* owner) { owner_ = owner; }
+
+  void ShowInputSource() override;
+  void ShowSettings() override;
+  void ShowResults() override;
+
+ private:
+  PipelineState& state_;
+  QPointer<QWidget> owner_;
+};
+
+}  // namespace varnel::ui

@@ -1,0 +1,96 @@
+#include "run_report.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "text_decoding.h"
+
+namespace varnel::ui {
+
+namespace {
+
+constexpr const char* kBufferLines[kBufferCount] = {
+    "buffer1容量/剩余数据：%d/%d", "buffer2容量/剩余数据：%d/%d",
+    "buffer3容量/剩余数据：%d/%d", "buffer4容量/剩余数据：%d/%d"};
+constexpr const char* kStageLines[kStageCount] = {
+    "put1线程数/速率：%d/%d",  "move1线程数/速率：%d/%d",
+    "move2线程数/速率：%d/%d", "move3线程数/速率：%d/%d",
+    "move4线程数/速率：%d/%d", "get线程数/速率：%d/%d"};
+
+QString FailureText(const QString& path, const QString& reason) {
+  return QStringLiteral("无法保存文件“%1”：%2").arg(path, reason);
+}
+
+// Writes `bytes` to `file`, already open; the reason on failure.
+std::optional<QString> WriteAll(QFileDevice& file, const std::string& bytes) {
+  const auto size = static_cast<qint64>(bytes.size());
+  if (file.write(bytes.data(), size) != size || !file.flush())
+    return file.errorString();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::array<std::string, kReportLineCount> RunReportLines(const RunFigures& f) {
+  std::array<std::string, kReportLineCount> lines;
+  std::size_t i = 0;
+  lines[i++] = "本次运行数据汇总……";
+  lines[i++] = FormatInts("运行时间:%d毫秒", {f.runTimeMs});
+  lines[i++] = FormatInts("生产总数：%d", {f.produced});
+  lines[i++] = FormatInts("消费总数：%d", {f.consumed});
+  for (int b = 0; b < kBufferCount; ++b)
+    lines[i++] = FormatInts(kBufferLines[b], {f.capacity[b], f.count[b]});
+  for (int s = 0; s < kStageCount; ++s)
+    lines[i++] = FormatInts(kStageLines[s], {f.threadCount[s], f.speedMs[s]});
+  return lines;
+}
+
+std::string RunReportBytes(const RunFigures& f) {
+  std::string text;
+  for (const std::string& line : RunReportLines(f)) {
+    text += line;
+    text += "\r\n";
+  }
+  return EncodeGbk(text);
+}
+
+QString DefaultReportName(const QDateTime& localTime) {
+  return localTime.toString(
+      QStringLiteral("yy'年'MM'月'dd'日'HH'时'mm'分'ss'秒log'"));
+}
+
+std::optional<QString> SaveRunReport(const QString& path, const RunFigures& f) {
+  std::string bytes;
+  try {
+    bytes = RunReportBytes(f);
+  } catch (const EncodingError& e) {
+    return FailureText(path, QString::fromUtf8(e.what()));
+  }
+
+  // A device or pipe cannot be replaced by a renamed file (and must not
+  // be: the name would stop being the device), so it is written directly.
+  const QFileInfo info(path);
+  if (info.exists() && !info.isFile() && !info.isDir()) {
+    QFile device(path);
+    if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+      return FailureText(path, device.errorString());
+    if (auto reason = WriteAll(device, bytes)) return FailureText(path, *reason);
+    return std::nullopt;
+  }
+
+  // Unbuffered, so a failed write shows in write()'s result rather than in
+  // a flush inside commit() that QSaveFile would not notice.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    return FailureText(path, file.errorString());
+  if (auto reason = WriteAll(file, bytes)) {
+    file.cancelWriting();
+    file.commit();  // removes the temporary file; the target is untouched
+    return FailureText(path, *reason);
+  }
+  if (!file.commit()) return FailureText(path, file.errorString());
+  return std::nullopt;
+}
+
+}  // namespace varnel::ui
