@@ -1,0 +1,208 @@
+#include "pipeline_rig.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "stage_route.h"
+#include "view_binding.h"
+
+namespace varnel::testing {
+
+void StampedView::InsertAtEnd(int listId, const std::string& text) {
+  RecordingView::InsertAtEnd(listId, text);
+  Stamp();
+}
+std::string StampedView::FirstText(int listId) {
+  std::string t = RecordingView::FirstText(listId);
+  Stamp();
+  return t;
+}
+void StampedView::DeleteFirst(int listId) {
+  RecordingView::DeleteFirst(listId);
+  Stamp();
+}
+int StampedView::Count(int listId) {
+  const int n = RecordingView::Count(listId);
+  Stamp();
+  return n;
+}
+void StampedView::ResetContent(int listId) {
+  RecordingView::ResetContent(listId);
+  Stamp();
+}
+void StampedView::SetText(int labelId, const std::string& text) {
+  RecordingView::SetText(labelId, text);
+  Stamp();
+}
+void StampedView::SetBarPos(int barId, int pos) {
+  RecordingView::SetBarPos(barId, pos);
+  Stamp();
+}
+void StampedView::EnableButton(int buttonId, bool enabled) {
+  RecordingView::EnableButton(buttonId, enabled);
+  Stamp();
+}
+
+std::vector<std::string> StampedView::StampedSince(std::size_t from) const {
+  std::vector<std::string> out;
+  for (std::size_t i = from; i < calls.size(); ++i)
+    out.push_back(std::to_string(times[i]) + " " + calls[i]);
+  return out;
+}
+
+std::vector<std::string> StampedView::ChangesSince(std::size_t from) const {
+  std::vector<std::string> out;
+  for (std::size_t i = from; i < calls.size(); ++i) {
+    const std::string& c = calls[i];
+    if (c.rfind("Count(", 0) != 0 && c.rfind("FirstText(", 0) != 0)
+      out.push_back(c);
+  }
+  return out;
+}
+
+std::vector<std::string> StampedView::CallsOn(int id) const {
+  const std::string key = "(" + std::to_string(id);
+  std::vector<std::string> out;
+  for (const std::string& c : calls) {
+    const auto at = c.find(key);
+    if (at == std::string::npos) continue;
+    const char next = c[at + key.size()];
+    if (next == ',' || next == ')') out.push_back(c);
+  }
+  return out;
+}
+
+std::vector<std::string> StampedView::Inserted(int listId) const {
+  const std::string prefix = "InsertAtEnd(" + std::to_string(listId) + ", ";
+  std::vector<std::string> out;
+  for (const std::string& c : calls)
+    if (c.rfind(prefix, 0) == 0)
+      out.push_back(c.substr(prefix.size(), c.size() - prefix.size() - 1));
+  return out;
+}
+
+void ScriptedDialogs::ShowInputSource() {
+  ++inputShown;
+  state_.startConfirmed = confirm ? 1 : 0;
+  if (!confirm) return;
+  state_.inputMode = mode;
+  state_.inputFilePath = path;
+}
+
+void ScriptedDialogs::ShowSettings() {
+  ++settingsShown;
+  if (onSettings) onSettings();
+}
+
+PipelineRig::PipelineRig() { BindWindowControls(state); }
+
+void PipelineRig::SetThreads(const std::array<int, kStageCount>& counts) {
+  for (int i = 0; i < kStageCount; ++i) state.stages[i].threadCount = counts[i];
+}
+
+void PipelineRig::SetSpeeds(const std::array<int, kStageCount>& ms) {
+  for (int i = 0; i < kStageCount; ++i) state.stages[i].speedMs = ms[i];
+}
+
+void PipelineRig::SetCapacities(const std::array<int, kBufferCount>& caps) {
+  for (int i = 0; i < kBufferCount; ++i) state.buffers[i].capacity = caps[i];
+}
+
+void PipelineRig::StartEmpty() {
+  std::array<int, kStageCount> saved{};
+  for (int i = 0; i < kStageCount; ++i) saved[i] = state.stages[i].threadCount;
+  SetThreads({0, 0, 0, 0, 0, 0});
+  control.Start();
+  SetThreads(saved);
+}
+
+void PipelineRig::Preload(BufferId id, const std::vector<std::string>& items) {
+  BufferState& b = state.buffer(id);
+  for (const std::string& item : items) view.InsertAtEnd(b.list, item);
+  const int n = static_cast<int>(items.size());
+  b.count = n;
+  b.putCount = n;
+  const std::string name = BufferName(id);
+  b.emptySlots = env.CreateSemaphore(b.capacity - n, b.capacity,
+                                     name + ".emptySlots");
+  b.fullSlots = env.CreateSemaphore(n, b.capacity, name + ".fullSlots");
+}
+
+port::WorkerId PipelineRig::Spawn(StageId stage) {
+  const WorkerRoutine routine = RoutineOf(stage);
+  const port::WorkerId id = env.CreateWorker(
+      std::string(StageName(stage)) + " (spawned)",
+      [this, routine] { routine(ctx); });
+  ++state.totalThreads;
+  return id;
+}
+
+port::WorkerId PipelineRig::LockOwner(BufferId id) {
+  const std::string& name = state.buffer(id).lock->name();
+  port::WorkerId owner = port::kNoWorker;
+  bool found = false;
+  // The newest object of that name is this run's.
+  for (const port::LockInfo& l : env.Inspect().locks)
+    if (l.name == name) owner = l.owner, found = true;
+  EXPECT_TRUE(found) << name;
+  return owner;
+}
+
+int PipelineRig::Units(const std::shared_ptr<port::Semaphore>& s) {
+  int units = -1;
+  for (const port::SemaphoreInfo& info : env.Inspect().semaphores)
+    if (info.name == s->name()) units = info.count;
+  EXPECT_NE(units, -1) << s->name();
+  return units;
+}
+
+const port::WorkerInfo* PipelineRig::Find(const port::Snapshot& snap,
+                                          port::WorkerId id) {
+  for (const port::WorkerInfo& w : snap.workers)
+    if (w.id == id) return &w;
+  ADD_FAILURE() << "no worker " << id << " in\n" << snap.ToString();
+  return nullptr;
+}
+
+std::vector<port::WorkerId> PipelineRig::TableWorkers() {
+  std::vector<port::WorkerId> out;
+  for (const port::WorkerInfo& w : env.Inspect().workers)
+    for (const StageState& s : state.stages)
+      for (int slot = 0; slot < s.threadCount; ++slot)
+        if (s.threads.slots[slot].handle == w.id) out.push_back(w.id);
+  return out;
+}
+
+ScratchDir::ScratchDir() {
+  static std::atomic<int> serial{0};
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string leaf = "varnel_" + std::to_string(::getpid()) + "_" +
+                     std::to_string(serial++);
+  if (info != nullptr) leaf += std::string("_") + info->name();
+  for (char& c : leaf)
+    if (c == '/') c = '_';
+  dir_ = std::filesystem::temp_directory_path() / leaf;
+  std::filesystem::create_directories(dir_);
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+std::string ScratchDir::Write(const std::string& name,
+                              const std::string& bytes) const {
+  const std::string path = PathOf(name);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+std::string ScratchDir::PathOf(const std::string& name) const {
+  return (dir_ / name).string();
+}
+
+}  // namespace varnel::testing

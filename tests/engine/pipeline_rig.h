@@ -1,0 +1,147 @@
+#pragma once
+
+// A headless pipeline on the simulated clock: the record, a view that
+// records every call with the virtual time it was carried out at, dialogs
+// that answer as the test says, and the run commands. Tests either drive a
+// whole run through RunControl or, after a Start with no threads (which
+// creates the objects and binds the lists), place items by hand and spawn
+// single workers.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "main_view.h"
+#include "pipeline_state.h"
+#include "port/sim_env.h"
+#include "recording_view.h"
+#include "run_control.h"
+#include "run_dialogs.h"
+#include "stage_workers.h"
+#include "view_proxy.h"
+
+namespace varnel::testing {
+
+// The pauses the settings dialog paints in: Put, Move1..Move4, Get.
+inline constexpr std::array<int, kStageCount> kTeachingSpeeds = {
+    2000, 3000, 4000, 4000, 4000, 4000};
+
+// RecordingView that also notes when each call was carried out.
+class StampedView : public RecordingView {
+ public:
+  explicit StampedView(port::SimEnv& env) : env_(env) {}
+
+  void InsertAtEnd(int listId, const std::string& text) override;
+  std::string FirstText(int listId) override;
+  void DeleteFirst(int listId) override;
+  int Count(int listId) override;
+  void ResetContent(int listId) override;
+  void SetText(int labelId, const std::string& text) override;
+  void SetBarPos(int barId, int pos) override;
+  void EnableButton(int buttonId, bool enabled) override;
+
+  // Virtual time of each entry of `calls`.
+  std::vector<std::int64_t> times;
+
+  // Calls from index `from` on, each as "<ms> <call>".
+  std::vector<std::string> StampedSince(std::size_t from) const;
+  // Calls from index `from` on that change something.
+  std::vector<std::string> ChangesSince(std::size_t from) const;
+  // Every call addressed to control `id`.
+  std::vector<std::string> CallsOn(int id) const;
+  // Texts inserted into list `id`, in order.
+  std::vector<std::string> Inserted(int listId) const;
+
+ private:
+  void Stamp() { times.push_back(env_.NowMs()); }
+  port::SimEnv& env_;
+};
+
+// Dialogs that close the way the test says.
+class ScriptedDialogs : public RunDialogs {
+ public:
+  explicit ScriptedDialogs(PipelineState& state) : state_(state) {}
+
+  bool confirm = true;  // how the input-source dialog closes
+  InputMode mode = InputMode::RandomChar;
+  std::string path;
+  std::function<void()> onSettings;  // what the settings dialog changes
+
+  int inputShown = 0;
+  int settingsShown = 0;
+  int resultsShown = 0;
+
+  void ShowInputSource() override;
+  void ShowSettings() override;
+  void ShowResults() override { ++resultsShown; }
+
+ private:
+  PipelineState& state_;
+};
+
+class PipelineRig {
+ public:
+  PipelineRig();
+  PipelineRig(const PipelineRig&) = delete;
+  PipelineRig& operator=(const PipelineRig&) = delete;
+
+  // Declaration order matters: the commands stop their workers before the
+  // Env unwinds and joins the rest.
+  PipelineState state;
+  port::SimEnv env;
+  StampedView view{env};
+  ScriptedDialogs dialogs{state};
+  ViewProxy proxy{env, view};
+  WorkerContext ctx{state, env, proxy};
+  RunControl control{state, env, view, dialogs};
+
+  void SetThreads(const std::array<int, kStageCount>& counts);
+  void SetSpeeds(const std::array<int, kStageCount>& ms);
+  void SetCapacities(const std::array<int, kBufferCount>& capacities);
+
+  // Start with no threads at all: objects created, lists bound, nothing
+  // running. The thread counts are restored afterwards.
+  void StartEmpty();
+  // Puts `items` into a buffer as if earlier transfers had placed them:
+  // list entries, count, putCount and fresh semaphores that agree.
+  void Preload(BufferId id, const std::vector<std::string>& items);
+  // One worker of `stage`, outside the thread tables; counted in
+  // totalThreads as Start would.
+  port::WorkerId Spawn(StageId stage);
+
+  // Owner of a buffer's current lock, as the layer reports it.
+  port::WorkerId LockOwner(BufferId id);
+  // Units a semaphore holds now.
+  int Units(const std::shared_ptr<port::Semaphore>& s);
+  // The worker's entry in a snapshot; fails the test if absent.
+  static const port::WorkerInfo* Find(const port::Snapshot& snap,
+                                      port::WorkerId id);
+  // Run workers of the thread tables, in creation order of the snapshot.
+  std::vector<port::WorkerId> TableWorkers();
+
+  std::vector<std::string> List(BufferId id) const {
+    return view.List(state.buffers[static_cast<int>(id)].list);
+  }
+  BufferState& Buf(BufferId id) { return state.buffer(id); }
+};
+
+// A scratch directory removed when the test ends.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  // Writes `bytes` to a file in the directory; returns its path.
+  std::string Write(const std::string& name, const std::string& bytes) const;
+  std::string PathOf(const std::string& name) const;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+}  // namespace varnel::testing
