@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "browse_edit.h"
@@ -85,7 +88,12 @@ TEST_F(ChooseDialogTest, TheModeButtonsSwitchThePathFieldOnAndOff) {
     ASSERT_TRUE(frame && field && label);
     EXPECT_EQ(label->text(), QStringLiteral("文件路径"));
 
-    Click(w, ids::kRandomChar);
+    // A real click at the button's place reaches it, though the frame
+    // lies above it.
+    QWidget* random = Control(w, ids::kRandomChar);
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                      random->geometry().center());
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(random)->isChecked());
     EXPECT_EQ(state.inputMode, InputMode::RandomChar);  // at the click
     EXPECT_FALSE(frame->isEnabled());
     EXPECT_FALSE(field->isEnabled());
@@ -127,6 +135,34 @@ TEST_F(ChooseDialogTest, FileModeTakesTheTypedPathAfterTheSettings) {
   EXPECT_EQ(state.inputFilePath, "/data/条目.txt");
   EXPECT_EQ(state.paramsSet, 0);
   EXPECT_EQ(state.startConfirmed, 1);
+}
+
+TEST_F(ChooseDialogTest, FileModeTakesABrowsedPath) {
+  BrowseEdit::SetUseNativeDialog(false);
+  QTemporaryDir dir;
+  const QString items = dir.filePath(QStringLiteral("items.txt"));
+  QFile(items).open(QIODevice::WriteOnly);
+  ModalScript script;
+  script
+      .OnDialog(kTitle,
+                [](QWidget* w) {
+                  Click(w, ids::kFromFile);
+                  qobject_cast<BrowseEdit*>(Control(w, ids::kFilePath))
+                      ->browseAction()
+                      ->trigger();
+                })
+      .On(QStringLiteral("file-open dialog"),
+          [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+          [&](QWidget* w) {
+            auto* open = static_cast<QFileDialog*>(w);
+            open->selectFile(items);
+            static_cast<QDialog*>(open)->accept();
+          })
+      .OnDialog(kTitle, [](QWidget* w) { Click(w, ids::kConfirm); })
+      .OnDialog(kSettingsTitle, CloseSettings)
+      .OnNotice(LetsGo());
+  ShowAsStart(script);
+  EXPECT_EQ(state.inputFilePath, items.toStdString());
 }
 
 TEST_F(ChooseDialogTest, CancelWithholdsTheStart) {
