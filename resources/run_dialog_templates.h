@@ -19,11 +19,11 @@ extern const DialogTemplate kSettingTemplate;
 extern const DialogTemplate kDataTemplate;
 
 namespace choose_ids {
-inline constexpr int kRandomChar = 1025;  // radio button "随机字符"
-inline constexpr int kFromFile = 1026;    // radio button "指定文件"
-inline constexpr int kFilePath = 1027;    // the file-browse field
-inline constexpr int kConfirm = 1009;     // "确定"
-inline constexpr int kCancelStart = 1010; // "取消"
+inline constexpr int kRandomChar = 1025;   // radio button "随机字符"
+inline constexpr int kFromFile = 1026;     // radio button "指定文件"
+inline constexpr int kFilePath = 1027;     // the file-browse field
+inline constexpr int kConfirm = 1009;      // "确定"
+inline constexpr int kCancelStart = 1010;  // "取消"
 }  // namespace choose_ids
 
 namespace setting_ids {
@@ -40,8 +40,8 @@ inline constexpr int kCapacitySpins[4] = {1033, 1034, 1035, 1036};
 }  // namespace setting_ids
 
 namespace data_ids {
-inline constexpr int kOk = 1;      // default button "确定"
-inline constexpr int kSave = 1009; // "保存数据"
+inline constexpr int kOk = 1;       // default button "确定"
+inline constexpr int kSave = 1009;  // "保存数据"
 inline constexpr int kRunTime = 1028;
 inline constexpr int kProduced = 1029;
 inline constexpr int kConsumed = 1030;

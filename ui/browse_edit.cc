@@ -75,7 +75,7 @@ void BrowseEdit::Browse() {
   if (files.isEmpty()) return;
   const QString path = QDir::toNativeSeparators(QFileInfo(files.first()).absoluteFilePath());
   setText(path);
-  emit fileChosen(path);
+  Q_EMIT fileChosen(path);
 }
 
 void BrowseEdit::changeEvent(QEvent* e) {

@@ -27,12 +27,12 @@ class BrowseEdit : public QLineEdit {
   static void SetUseNativeDialog(bool native);
   static bool UseNativeDialog();
 
- public slots:
+ public Q_SLOTS:
   // Opens the file-open dialog modally; on acceptance puts the chosen
   // file's full path into the field and emits fileChosen.
   void Browse();
 
- signals:
+ Q_SIGNALS:
   // Enter or Return was pressed in the field. The key event still reaches
   // the dialog (its default button or OK), as in the platform's edit.
   void enterPressed();

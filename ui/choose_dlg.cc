@@ -27,12 +27,12 @@ choose::choose(PipelineState& state, QWidget* parent)
 
   connect(controls_.Get<QRadioButton>(ids::kFromFile), &QRadioButton::clicked,
           this, &choose::OnBnClickedFromFile);
-  connect(controls_.Get<QRadioButton>(ids::kRandomChar),
-          &QRadioButton::clicked, this, &choose::OnBnClickedRandomChar);
+  connect(controls_.Get<QRadioButton>(ids::kRandomChar), &QRadioButton::clicked,
+          this, &choose::OnBnClickedRandomChar);
   connect(controls_.Get<QPushButton>(ids::kConfirm), &QPushButton::clicked,
           this, &choose::OnBnClickedConfirm);
-  connect(controls_.Get<QPushButton>(ids::kCancelStart),
-          &QPushButton::clicked, this, &choose::OnBnClickedCancelStart);
+  connect(controls_.Get<QPushButton>(ids::kCancelStart), &QPushButton::clicked,
+          this, &choose::OnBnClickedCancelStart);
 
   // The browse field is the first tab stop: it holds the focus on opening.
   controls_.Find(ids::kFilePath)->setFocus(Qt::OtherFocusReason);

@@ -107,7 +107,16 @@ QWidget* BuildControl(QDialog& dialog, const res::ControlSpec& c,
   const QString text = QString::fromUtf8(c.text);
   switch (c.kind) {
     case res::ControlKind::kGroupBox: {
-      return new QGroupBox(StripMnemonics(text), &dialog);
+      auto* box = new QGroupBox(StripMnemonics(text), &dialog);
+      // As the platform draws it: the frame's top line runs through the
+      // middle of the caption, which sits near the left end of that line.
+      box->setStyleSheet(QStringLiteral(
+          "QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
+          " margin-top: 0.5em; }"
+          "QGroupBox::title { subcontrol-origin: margin;"
+          " subcontrol-position: top left; left: 6px; padding: 0 2px;"
+          " background-color: palette(window); }"));
+      return box;
     }
     case res::ControlKind::kStatic:
     case res::ControlKind::kStaticNoPrefix: {

@@ -18,7 +18,9 @@ bool IsBlank(char c) {
          c == '\r';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -44,7 +46,9 @@ std::optional<std::int32_t> ReadInt(const QString& text) {
   return static_cast<std::int32_t>(value);
 }
 
-QString WriteInt(std::int32_t value) { return QString::number(value); }
+QString WriteInt(std::int32_t value) {
+  return QString::number(value);
+}
 
 bool ReadInts(QWidget* owner, std::span<QLineEdit* const> edits,
               std::span<std::int32_t> members) {

@@ -75,7 +75,8 @@ std::optional<QString> SaveRunReport(const QString& path, const RunFigures& f) {
     QFile device(path);
     if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
       return FailureText(path, device.errorString());
-    if (auto reason = WriteAll(device, bytes)) return FailureText(path, *reason);
+    if (auto reason = WriteAll(device, bytes))
+      return FailureText(path, *reason);
     return std::nullopt;
   }
 

@@ -44,13 +44,14 @@ setting::setting(PipelineState& state, QWidget* parent)
   for (int i = 0; i < kStageCount; ++i) {
     const StageId stage = kAllStages[i];
     connect(controls_.Get<UpDown>(ids::kThreadSpins[i]), &UpDown::deltaPos,
-            this, [this, stage](int delta) { OnDeltaposThreadSpin(stage, delta); });
+            this,
+            [this, stage](int delta) { OnDeltaposThreadSpin(stage, delta); });
   }
   for (int i = 0; i < kBufferCount; ++i) {
     const BufferId buffer = kAllBuffers[i];
-    connect(controls_.Get<UpDown>(ids::kCapacitySpins[i]), &UpDown::deltaPos,
-            this,
-            [this, buffer](int delta) { OnDeltaposCapacitySpin(buffer, delta); });
+    connect(
+        controls_.Get<UpDown>(ids::kCapacitySpins[i]), &UpDown::deltaPos, this,
+        [this, buffer](int delta) { OnDeltaposCapacitySpin(buffer, delta); });
   }
 
   // 取消 is the first tab stop and holds the focus on opening.
@@ -95,8 +96,7 @@ void setting::OnDeltaposCapacitySpin(BufferId buffer, int delta) {
 }
 
 void setting::OnCustomdrawSpeedSlider(StageId stage) {
-  state_.stage(stage).speedMs =
-      speedSliders_[static_cast<int>(stage)]->value();
+  state_.stage(stage).speedMs = speedSliders_[static_cast<int>(stage)]->value();
 }
 
 void setting::OnBnClickedOk() {

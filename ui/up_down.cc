@@ -16,8 +16,8 @@ UpDown::UpDown(QWidget* parent)
   down_->setArrowType(Qt::DownArrow);
   up_->setObjectName(QStringLiteral("up"));
   down_->setObjectName(QStringLiteral("down"));
-  connect(up_, &QToolButton::clicked, this, [this] { emit deltaPos(kUpDelta); });
-  connect(down_, &QToolButton::clicked, this, [this] { emit deltaPos(kDownDelta); });
+  connect(up_, &QToolButton::clicked, this, [this] { Q_EMIT deltaPos(kUpDelta); });
+  connect(down_, &QToolButton::clicked, this, [this] { Q_EMIT deltaPos(kDownDelta); });
 }
 
 void UpDown::resizeEvent(QResizeEvent*) {

@@ -23,7 +23,7 @@ class UpDown : public QWidget {
   QToolButton* upButton() const { return up_; }
   QToolButton* downButton() const { return down_; }
 
- signals:
+ Q_SIGNALS:
   // An arrow was pressed (repeated while held): -1 up, +1 down.
   void deltaPos(int delta);
 

@@ -31,8 +31,12 @@ using testing::ModalScript;
 const QString kTitle = QStringLiteral("选择方式");
 const QString kSettingsTitle = QStringLiteral("参数设置");
 
-QString NoMode() { return QString::fromUtf8(kNoModeText); }
-QString LetsGo() { return QString::fromUtf8(kLetsGoText); }
+QString NoMode() {
+  return QString::fromUtf8(kNoModeText);
+}
+QString LetsGo() {
+  return QString::fromUtf8(kLetsGoText);
+}
 
 class ChooseDialogTest : public ::testing::Test {
  protected:
@@ -53,15 +57,16 @@ class ChooseDialogTest : public ::testing::Test {
 TEST_F(ChooseDialogTest, ConfirmWithoutAModeAsksForOneAndStaysOpen) {
   ModalScript script;
   script
-      .OnDialog(kTitle,
-                [](QWidget* w) {
-                  // Nothing is checked on opening; the field has the focus.
-                  for (int id : {ids::kRandomChar, ids::kFromFile})
-                    EXPECT_FALSE(
-                        qobject_cast<QRadioButton*>(Control(w, id))->isChecked());
-                  EXPECT_EQ(w->focusWidget(), Control(w, ids::kFilePath));
-                  Click(w, ids::kConfirm);
-                })
+      .OnDialog(
+          kTitle,
+          [](QWidget* w) {
+            // Nothing is checked on opening; the field has the focus.
+            for (int id : {ids::kRandomChar, ids::kFromFile})
+              EXPECT_FALSE(
+                  qobject_cast<QRadioButton*>(Control(w, id))->isChecked());
+            EXPECT_EQ(w->focusWidget(), Control(w, ids::kFilePath));
+            Click(w, ids::kConfirm);
+          })
       .OnNotice(NoMode())
       .OnDialog(kTitle,
                 [](QWidget* w) {
@@ -151,7 +156,8 @@ TEST_F(ChooseDialogTest, FileModeTakesABrowsedPath) {
                       ->browseAction()
                       ->trigger();
                 })
-      .On(QStringLiteral("file-open dialog"),
+      .On(
+          QStringLiteral("file-open dialog"),
           [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
           [&](QWidget* w) {
             auto* open = static_cast<QFileDialog*>(w);
@@ -222,13 +228,14 @@ TEST_F(ChooseDialogTest, ALaterStartGoesOnInThePreviousMode) {
   state.inputFilePath = "earlier.txt";
   ModalScript script;
   script
-      .OnDialog(kTitle,
-                [](QWidget* w) {
-                  EXPECT_TRUE(qobject_cast<QLineEdit*>(Control(w, ids::kFilePath))
-                                  ->text()
-                                  .isEmpty());
-                  Click(w, ids::kConfirm);
-                })
+      .OnDialog(
+          kTitle,
+          [](QWidget* w) {
+            EXPECT_TRUE(qobject_cast<QLineEdit*>(Control(w, ids::kFilePath))
+                            ->text()
+                            .isEmpty());
+            Click(w, ids::kConfirm);
+          })
       .OnDialog(kSettingsTitle, CloseSettings)
       .OnNotice(LetsGo());
   ShowAsStart(script);

@@ -60,7 +60,9 @@ QByteArray ExpectedReport() {
   return ReadAll(QStringLiteral(VARNEL_TEST_DATA "/expected_report.txt"));
 }
 
-bool IsSaveDialog(QWidget* w) { return qobject_cast<QFileDialog*>(w); }
+bool IsSaveDialog(QWidget* w) {
+  return qobject_cast<QFileDialog*>(w);
+}
 
 // A message box the save dialog asks over.
 bool IsOverwriteQuestion(QWidget* w) {
@@ -107,10 +109,9 @@ class DataDialogTest : public ::testing::Test {
 TEST_F(DataDialogTest, ShowsTheFiguresOfTheRun) {
   data dialog(state);
   const std::pair<int, const char*> expected[] = {
-      {1028, "1234  ms"}, {1029, "31"},     {1030, "22"},
-      {1034, "10/1"},     {1035, "10/2"},   {1036, "8/0"},
-      {1037, "10/3"},     {1038, "3/2000"}, {1039, "2/3000"},
-      {1040, "1/4000"},   {1041, "0/0"},    {1042, "10/5000"},
+      {1028, "1234  ms"}, {1029, "31"},     {1030, "22"},   {1034, "10/1"},
+      {1035, "10/2"},     {1036, "8/0"},    {1037, "10/3"}, {1038, "3/2000"},
+      {1039, "2/3000"},   {1040, "1/4000"}, {1041, "0/0"},  {1042, "10/5000"},
       {1043, "2/4000"},
   };
   for (const auto& [id, text] : expected) {
@@ -157,10 +158,12 @@ TEST_F(DataDialogTest, YesClosesTheDialogAndOffersTheSaveDialog) {
     EXPECT_EQ(dialog->nameFilters(),
               QStringList({QStringLiteral("结果文件（*.txt）"),
                            QStringLiteral("All file(*.*)")}));
-    EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("结果文件（*.txt）"));
+    EXPECT_EQ(dialog->selectedNameFilter(),
+              QStringLiteral("结果文件（*.txt）"));
     auto* list = dialog->findChild<QFileSystemModel*>();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->nameFilters(), QStringList({QStringLiteral("运行结果.txt")}));
+    EXPECT_EQ(list->nameFilters(),
+              QStringList({QStringLiteral("运行结果.txt")}));
     proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
     Choose(w, dir.filePath(QStringLiteral("run")));
   });
@@ -169,7 +172,8 @@ TEST_F(DataDialogTest, YesClosesTheDialogAndOffersTheSaveDialog) {
 
   // The default name is the moment of the Yes, then "log", then .txt.
   QStringList names;
-  for (QDateTime t = before.addSecs(-1); t <= after.addSecs(1); t = t.addSecs(1))
+  for (QDateTime t = before.addSecs(-1); t <= after.addSecs(1);
+       t = t.addSecs(1))
     names << DefaultReportName(t) + QStringLiteral(".txt");
   EXPECT_TRUE(names.contains(proposed)) << proposed.toStdString();
 
@@ -195,7 +199,8 @@ TEST_F(DataDialogTest, ReplacingAFileIsConfirmedFirst) {
     old.write(QByteArray(1000, 'x'));
   }
   auto clickOverwrite = [](QMessageBox::StandardButton b) {
-    return [b](QWidget* w) { static_cast<QMessageBox*>(w)->button(b)->click(); };
+    return
+        [b](QWidget* w) { static_cast<QMessageBox*>(w)->button(b)->click(); };
   };
   ModalScript script;
   AskToSave(script);
@@ -224,7 +229,8 @@ TEST_F(DataDialogTest, AFailedSaveSaysWhichFileAndWhy) {
   script
       .On(QStringLiteral("save dialog"), IsSaveDialog,
           [&](QWidget* w) { Choose(w, path); })
-      .On(QStringLiteral("failure notice"),
+      .On(
+          QStringLiteral("failure notice"),
           [](QWidget* w) {
             return qobject_cast<QMessageBox*>(w) &&
                    w->windowTitle() == QStringLiteral("提示");

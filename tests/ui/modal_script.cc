@@ -24,11 +24,12 @@ ModalScript& ModalScript::On(QString what, Match match, Action action) {
 }
 
 ModalScript& ModalScript::OnDialog(const QString& title, Action action) {
-  return On(QStringLiteral("dialog \"%1\"").arg(title),
-            [title](QWidget* w) {
-              return qobject_cast<QDialog*>(w) && w->windowTitle() == title;
-            },
-            std::move(action));
+  return On(
+      QStringLiteral("dialog \"%1\"").arg(title),
+      [title](QWidget* w) {
+        return qobject_cast<QDialog*>(w) && w->windowTitle() == title;
+      },
+      std::move(action));
 }
 
 ModalScript& ModalScript::OnBox(const QString& title, const QString& text,

@@ -55,10 +55,12 @@ TEST(RunReportTest, BytesMatchTheCheckedInReport) {
   // Code page 936, CR LF after each of the fourteen lines, no BOM.
   EXPECT_EQ(expected.count("\r\n"), 14);
   EXPECT_TRUE(expected.endsWith("\r\n"));
-  EXPECT_TRUE(expected.startsWith("\xB1\xBE"));  // 本
+  EXPECT_TRUE(expected.startsWith("\xB1\xBE"));        // 本
   EXPECT_TRUE(expected.contains("\xA1\xAD\xA1\xAD"));  // ……
-  EXPECT_TRUE(expected.contains(":1234"));              // ASCII colon, line 2
-  EXPECT_TRUE(expected.contains("\xA3\xBA" "10/3"));     // ：10/3, line 8
+  EXPECT_TRUE(expected.contains(":1234"));             // ASCII colon, line 2
+  EXPECT_TRUE(
+      expected.contains("\xA3\xBA"
+                        "10/3"));  // ：10/3, line 8
 
   const std::string bytes = RunReportBytes(SampleFigures());
   EXPECT_EQ(QByteArray::fromStdString(bytes), expected);
@@ -193,13 +195,14 @@ TEST(RunReportTest, FailuresNameTheFileAndTheReasonAndKeepWhatWasThere) {
       EXPECT_EQ(ReadAll(path), existing);
     }
     const QString folder = after.absolutePath();
-    if (!path.startsWith(QStringLiteral("/dev/")) && QFileInfo(folder).isDir()) {
+    if (!path.startsWith(QStringLiteral("/dev/")) &&
+        QFileInfo(folder).isDir()) {
       EXPECT_EQ(Leftovers(folder, {after.fileName()}), QStringList());
     }
 
-    QFile::setPermissions(dir.path() + QStringLiteral("/locked"),
-                          QFile::ReadOwner | QFile::WriteOwner |
-                              QFile::ExeOwner);
+    QFile::setPermissions(
+        dir.path() + QStringLiteral("/locked"),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 }
 

@@ -61,7 +61,9 @@ int EditOfSpin(int spinId) {
                            : ids::kCapacityEdits[row - kStageCount];
 }
 
-QString IntPrompt() { return QString::fromUtf8(kNotAnIntegerText); }
+QString IntPrompt() {
+  return QString::fromUtf8(kNotAnIntegerText);
+}
 
 TEST(SettingDialogTest, OpensWithTheValuesInForceAndTheFixedSpeeds) {
   PipelineState state;
@@ -89,7 +91,8 @@ TEST(SettingDialogTest, OpensWithTheValuesInForceAndTheFixedSpeeds) {
   }
   dlg.show();
   const int speeds[] = {2000, 3000, 4000, 4000, 4000, 4000};
-  for (int i = 0; i < kStageCount; ++i) EXPECT_EQ(state.stages[i].speedMs, speeds[i]);
+  for (int i = 0; i < kStageCount; ++i)
+    EXPECT_EQ(state.stages[i].speedMs, speeds[i]);
   EXPECT_EQ(dlg.focusWidget(), Control(&dlg, ids::kCancel));
 }
 

@@ -1,0 +1,61 @@
+// Renders the main window headless to PNG files, for the documentation:
+//
+//   varnel_screenshot OUT.png [RUNNING.png]
+//
+// OUT.png shows the window as it opens; RUNNING.png (optional) shows it
+// after 20 simulated seconds of a run with the default configuration and
+// the pauses the settings dialog sets (2000, 3000, 4000 ms ...). The run
+// uses the simulated clock, so the picture is the same on every machine.
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <cstdio>
+
+#include "pipeline_state.h"
+#include "port/sim_env.h"
+#include "stand_in_dialogs.h"
+#include "varnel_app.h"
+#include "varnel_dlg.h"
+
+namespace {
+
+bool Save(QWidget& w, const QString& path) {
+  const QPixmap pm = w.grab();
+  if (!pm.save(path, "PNG")) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s: %dx%d\n", qPrintable(path), pm.width(), pm.height());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  varnel::ui::CVarnelApp::ConfigureBeforeConstruction();
+  varnel::ui::CVarnelApp app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s OUT.png [RUNNING.png]\n", argv[0]);
+    return 2;
+  }
+  varnel::PipelineState state;
+  varnel::port::SimEnv env;
+  varnel::ui::StandInDialogs dialogs(state);
+  varnel::ui::CVarnelDlg dlg(state, env, dialogs);
+  dlg.show();
+  QApplication::processEvents();
+  if (!Save(dlg, QString::fromLocal8Bit(argv[1]))) return 1;
+
+  if (argc >= 3) {
+    constexpr int kSpeeds[] = {2000, 3000, 4000, 4000, 4000, 4000};
+    for (int i = 0; i < varnel::kStageCount; ++i) state.stages[i].speedMs = kSpeeds[i];
+    dlg.OnBnClickedStart();
+    env.RunFor(20'000);
+    QApplication::processEvents();
+    if (!Save(dlg, QString::fromLocal8Bit(argv[2]))) return 1;
+  }
+  return 0;
+}

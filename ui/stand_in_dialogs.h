@@ -1,0 +1,26 @@
+#pragma once
+
+// Stand-ins for the input-source, parameter-settings and results dialogs
+// until the real ones (Parts 2.2 to 2.4) are in place. They keep Part 1.3's
+// contracts: after ShowInputSource returns, startConfirmed says whether the
+// run starts (here always: random characters, confirmed); ShowSettings and
+// ShowResults change nothing.
+
+#include "pipeline_state.h"
+#include "run_dialogs.h"
+
+namespace varnel::ui {
+
+class StandInDialogs final : public RunDialogs {
+ public:
+  explicit StandInDialogs(PipelineState& state) : state_(state) {}
+
+  void ShowInputSource() override;
+  void ShowSettings() override {}
+  void ShowResults() override {}
+
+ private:
+  PipelineState& state_;
+};
+
+}  // namespace varnel::ui

@@ -1,0 +1,46 @@
+#include "varnel_app.h"
+
+#include "app_icon.h"
+#include "pipeline_state.h"
+#include "port/thread_env.h"
+#include "qt_run_dialogs.h"
+#include "strings.h"
+#include "varnel_dlg.h"
+
+namespace varnel::ui {
+
+void CVarnelApp::ConfigureBeforeConstruction() {
+  // Qt 6 scales by the screen's device pixel ratio on its own (the program
+  // is DPI-aware); fractional factors (125 %, 150 %) are used as they are,
+  // and the dialog-unit layout follows the font, so it keeps its shape.
+  QApplication::setHighDpiScaleFactorRoundingPolicy(
+      Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
+CVarnelApp::CVarnelApp(int& argc, char** argv) : QApplication(argc, argv) {
+  // The settings key the program names to the platform; its own code stores
+  // no settings. The application name is derived from the executable.
+  setOrganizationName(QString::fromUtf8(res::kRegistryKey));
+  setApplicationVersion(QString::fromUtf8(res::kAppVersion));
+  // The file description of the version record. (Not the display name:
+  // the window system would append it to every caption, turning the About
+  // box's "关于 Varnel" into "关于 Varnel — Varnel".)
+  setProperty("applicationDescription", QString::fromUtf8(res::kAppDescription));
+  setDesktopFileName(QStringLiteral("varnel"));
+  setWindowIcon(res::AppIcon());
+}
+
+bool CVarnelApp::InitInstance() {
+  // Destroyed in reverse order: the window first (it stops every worker and
+  // drops the view-call hook), then the dialogs, then the Env, which joins
+  // the stopped workers' threads.
+  port::ThreadEnv env;
+  PipelineState& state = ProcessPipeline();
+  QtRunDialogs dialogs(state);  // choose, setting, data (Parts 2.2 to 2.4)
+  CVarnelDlg dlg(state, env, dialogs);
+  dialogs.SetOwner(&dlg);
+  dlg.exec();  // the result is not examined
+  return false;
+}
+
+}  // namespace varnel::ui

@@ -1,0 +1,27 @@
+#pragma once
+
+// The application object: names the program to the platform (settings key,
+// version, icon) and shows the main window modally. When the window has
+// closed, however, the program ends: InitInstance returns false and main
+// returns.
+
+#include <QApplication>
+
+namespace varnel::ui {
+
+class CVarnelApp : public QApplication {
+  Q_OBJECT
+
+ public:
+  // Call before constructing the application: high-DPI settings.
+  static void ConfigureBeforeConstruction();
+
+  CVarnelApp(int& argc, char** argv);
+
+  // Shows the main window (dialog 102) modally on a real ThreadEnv and the
+  // process-wide PipelineState; returns when it has closed, after every
+  // worker has been stopped and joined. Always false, as the original's.
+  bool InitInstance();
+};
+
+}  // namespace varnel::ui

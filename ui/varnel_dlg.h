@@ -1,0 +1,97 @@
+#pragma once
+
+// The main window "Varnel" (dialog template 102): the four buffer lists,
+// fill bars and labels the workers write (MainView) and the six command
+// buttons of Run control (Part 1.3), whose clicks go to the OnBnClicked*
+// handlers. The About item "关于 Varnel(&A)..." (string 101, command 16) sits
+// in the window's system menu: on Windows the real one, elsewhere a context
+// menu of the window's background (right click); both reach OnSysCommand.
+//
+// Closing the window in any way (close box, Esc, Enter with no button
+// focused) ends the dialog; the workers are stopped first, so none touches
+// a widget that is going away.
+
+#include <QDialog>
+#include <QIcon>
+#include <QPoint>
+#include <QSize>
+#include <memory>
+
+#include "dialog_builder.h"
+#include "pipeline_state.h"
+#include "port/env.h"
+#include "qt_main_view.h"
+#include "run_control.h"
+#include "run_dialogs.h"
+
+class QMenu;
+
+namespace varnel::ui {
+
+// Where the icon of a minimised window is drawn: x = (clientW - cx + 1) / 2
+// and y = (clientH - cy + 1) / 2 in signed integer arithmetic, the division
+// truncating toward zero.
+QPoint MinimizedIconPos(QSize client, QSize icon);
+
+class CVarnelDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  // All three references must outlive the window; `env` must also outlive
+  // the workers (the Env joins them).
+  CVarnelDlg(PipelineState& state, port::Env& env, RunDialogs& dialogs,
+             QWidget* parent = nullptr);
+  ~CVarnelDlg() override;
+
+  const ControlMap& controls() const { return controls_; }
+  QtMainView& view() { return *view_; }
+  RunControl& runControl() { return *runControl_; }
+  // The application icon (appIcon): window icon, minimised and drag icon.
+  QIcon appIcon() const { return appIcon_; }
+  // The window's system menu as Qt shows it (the context menu): its last
+  // action is the About item.
+  QMenu* systemMenu() const { return systemMenu_; }
+
+  // Window system messages.
+  void OnSysCommand(unsigned nID, qintptr lParam = 0);
+  QIcon OnQueryDragIcon() const { return appIcon_; }
+
+ public Q_SLOTS:
+  // Run control (Part 1.3), one per command button.
+  void OnBnClickedStart();
+  void OnBnClickedPause();
+  void OnBnClickedContinue();
+  void OnBnClickedEnd();
+  void OnBnClickedReset();
+  void OnBnClickedSettings();
+
+  // Ends the dialog with `r`: stops every worker first.
+  void done(int r) override;
+
+ protected:
+  // Adds the About item to the system menu, sets the icons and binds the
+  // MainView labels and fill bars. Always true.
+  bool OnInitDialog();
+  void OnPaint();
+
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  bool nativeEvent(const QByteArray& eventType, void* message,
+                   qintptr* result) override;
+
+ private:
+  void ConnectButtons();
+
+  PipelineState& state_;
+  port::Env& env_;
+  ControlMap controls_;
+  QIcon appIcon_;
+  QMenu* systemMenu_ = nullptr;
+  std::unique_ptr<QtMainView> view_;
+  std::unique_ptr<RunControl> runControl_;
+  WindowCallPump* pump_ = nullptr;
+  bool nativeMenuAdded_ = false;
+};
+
+}  // namespace varnel::ui
