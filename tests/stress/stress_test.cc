@@ -1,0 +1,158 @@
+// Seeded stress of the run commands on the simulated clock.
+//
+//   VARNEL_STRESS_SEEDS=N       seeds to run, spread over the shards (240)
+//   VARNEL_STRESS_FIRST_SEED=K  first seed (1)
+//   VARNEL_STRESS_SEED=S        replay seed S alone, printing every step
+//   VARNEL_STRESS_SUMMARY=path  append each shard's figures to this file
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "stress_run.h"
+
+namespace varnel::stress {
+namespace {
+
+constexpr int kShards = 8;
+constexpr std::uint64_t kDefaultSeeds = 240;
+constexpr int kMaxFailuresShown = 3;
+
+std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
+  const char* v = std::getenv(name);
+  return v == nullptr || *v == '\0' ? fallback : std::strtoull(v, nullptr, 10);
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "varnel-stress-XXXXXX")
+            .string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    path_ = pattern;
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A last resort for a run that never returns (a real deadlock between the
+// driving thread and a worker): names the seed and what it was doing, then
+// aborts so the seed is not lost to a test timeout. It never decides a
+// passing run.
+class Watchdog {
+ public:
+  explicit Watchdog(const StressProgress& progress)
+      : progress_(progress),
+        limit_(
+            std::chrono::seconds(EnvNumber("VARNEL_STRESS_SEED_LIMIT_S", 180))),
+        thread_([this] { Watch(); }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lk(mu_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  // A new seed begins: its time starts now.
+  void Kick() {
+    std::lock_guard<std::mutex> lk(mu_);
+    deadline_ = std::chrono::steady_clock::now() + limit_;
+  }
+
+ private:
+  void Watch() {
+    std::unique_lock<std::mutex> lk(mu_);
+    deadline_ = std::chrono::steady_clock::now() + limit_;
+    while (!done_) {
+      if (cv_.wait_until(lk, deadline_) == std::cv_status::timeout && !done_ &&
+          std::chrono::steady_clock::now() >= deadline_) {
+        std::fprintf(stderr, "stress run hangs: %s\n",
+                     progress_.Describe().c_str());
+        std::fflush(stderr);
+        std::abort();
+      }
+    }
+  }
+
+  const StressProgress& progress_;
+  const std::chrono::seconds limit_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  std::chrono::steady_clock::time_point deadline_;
+  std::thread thread_;
+};
+
+std::string Figures(const StressFigures& f) {
+  return "seeds " + std::to_string(f.seeds) + ", commands " +
+         std::to_string(f.commands) + ", invariant checks " +
+         std::to_string(f.checks) + ", failures " + std::to_string(f.failures) +
+         ", simulated " + std::to_string(f.simulatedMs / 1000) + " s, steps " +
+         std::to_string(f.steps);
+}
+
+class SeededStress : public ::testing::TestWithParam<int> {};
+
+TEST_P(SeededStress, InvariantsHoldUnderRandomCommands) {
+  if (std::getenv("VARNEL_STRESS_SEED") != nullptr)
+    GTEST_SKIP() << "replaying a single seed";
+  const int shard = GetParam();
+  const std::uint64_t seeds = EnvNumber("VARNEL_STRESS_SEEDS", kDefaultSeeds);
+  const std::uint64_t first = EnvNumber("VARNEL_STRESS_FIRST_SEED", 1);
+  TempDir dir;
+  StressProgress progress;
+  Watchdog watchdog(progress);
+  StressFigures total;
+  int shown = 0;
+  const auto started = std::chrono::steady_clock::now();
+  for (std::uint64_t seed = first + shard; seed < first + seeds;
+       seed += kShards) {
+    watchdog.Kick();
+    const StressOutcome out = RunSeed(seed, dir.path(), false, &progress);
+    total.Add(out.figures);
+    if (!out.failure.empty() && shown++ < kMaxFailuresShown)
+      ADD_FAILURE() << out.failure;
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
+          .count();
+  const std::string line = "[stress] shard " + std::to_string(shard) + ": " +
+                           Figures(total) + ", " + std::to_string(seconds) +
+                           " s wall";
+  std::cout << line << std::endl;
+  if (const char* path = std::getenv("VARNEL_STRESS_SUMMARY")) {
+    std::ofstream(path, std::ios::app) << line << "\n";
+  }
+  EXPECT_EQ(total.failures, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, SeededStress, ::testing::Range(0, kShards));
+
+TEST(SeededStressReplay, OneSeed) {
+  const char* seed = std::getenv("VARNEL_STRESS_SEED");
+  if (seed == nullptr) GTEST_SKIP() << "set VARNEL_STRESS_SEED to replay one";
+  TempDir dir;
+  const StressOutcome out =
+      RunSeed(std::strtoull(seed, nullptr, 10), dir.path(), true, nullptr);
+  std::cout << Figures(out.figures) << std::endl;
+  EXPECT_TRUE(out.failure.empty()) << out.failure;
+}
+
+}  // namespace
+}  // namespace varnel::stress
