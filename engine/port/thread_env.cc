@@ -198,7 +198,12 @@ void ThreadEnv::ParkUntilReady(Worker& w, port::Block why,
       } else {
         w.cv.wait(lk);
       }
+      // Suspended after it was woken: the unit or mutex goes to another.
+      if (w.woken && !Ready(w)) HandOnWake(w);
     }
+    // A stopped worker takes nothing it was woken for.
+    if (w.woken && w.stopped) HandOnWake(w);
+    w.woken = false;
   }
   w.block = Block::kRunning;
   if (w.stopped) throw WorkerStopped{};
@@ -209,13 +214,28 @@ void ThreadEnv::Checkpoint(Worker& w, std::unique_lock<std::mutex>& lk) {
   if (w.suspended) ParkUntilReady(w, Block::kSuspended, lk);
 }
 
-void ThreadEnv::WakeWaitersOf(const void* object) {
+void ThreadEnv::WakeOneWaiterOf(const void* object) {
   if (simulated_) return;  // the driver re-evaluates every parked worker
+  // The earliest to park of those not woken yet; a woken one still on its
+  // way counts for the unit it was woken for. A waiter that cannot use its
+  // wake-up after all hands it on (ParkUntilReady), so none is lost.
+  Worker* pick = nullptr;
   for (auto& w : workers_) {
-    if ((w->block == Block::kSemaphore && w->sem.get() == object) ||
-        (w->block == Block::kMutex && w->mutex.get() == object))
-      w->cv.notify_one();
+    const bool waits =
+        (w->block == Block::kSemaphore && w->sem.get() == object) ||
+        (w->block == Block::kMutex && w->mutex.get() == object);
+    if (!waits || w->woken || w->stopped || !Ready(*w)) continue;
+    if (pick == nullptr || w->parkSeq < pick->parkSeq) pick = w.get();
   }
+  if (pick == nullptr) return;
+  pick->woken = true;
+  pick->cv.notify_one();
+}
+
+void ThreadEnv::HandOnWake(Worker& w) {
+  w.woken = false;
+  if (w.block == Block::kSemaphore) WakeOneWaiterOf(w.sem.get());
+  if (w.block == Block::kMutex) WakeOneWaiterOf(w.mutex.get());
 }
 
 void ThreadEnv::Sleep(int ms) {
@@ -244,7 +264,7 @@ bool ThreadEnv::Release(Semaphore& s) {
   Checkpoint(w, *current_->lock);
   if (s.count_ >= s.maximum_) return false;
   ++s.count_;
-  WakeWaitersOf(&s);
+  WakeOneWaiterOf(&s);
   return true;
 }
 
@@ -266,7 +286,7 @@ bool ThreadEnv::Release(Mutex& m) {
   Checkpoint(w, *current_->lock);
   if (m.owner_ != w.id) return false;
   m.owner_ = kNoWorker;
-  WakeWaitersOf(&m);
+  WakeOneWaiterOf(&m);
   return true;
 }
 
@@ -391,7 +411,8 @@ void ThreadEnv::Stop(WorkerId id) {
   w->cv.notify_one();
 }
 
-bool ThreadEnv::RunOnePendingCall(std::unique_lock<std::mutex>& lk) {
+bool ThreadEnv::RunOnePendingCall(std::unique_lock<std::mutex>& lk,
+                                  Worker** wakeLater) {
   auto it = std::find_if(calls_.begin(), calls_.end(), [](PendingCall* c) {
     return !c->worker->suspended && !c->worker->stopped;
   });
@@ -400,6 +421,12 @@ bool ThreadEnv::RunOnePendingCall(std::unique_lock<std::mutex>& lk) {
   calls_.erase(it);
   pc->executing = true;
   lk.unlock();
+  // Workers are reaped only on this (the window) thread, so the one left
+  // here is still alive; its call is done, which it re-checks under mu_.
+  if (wakeLater != nullptr && *wakeLater != nullptr) {
+    (*wakeLater)->cv.notify_one();
+    *wakeLater = nullptr;
+  }
   try {
     (*pc->fn)();
   } catch (...) {
@@ -412,15 +439,22 @@ bool ThreadEnv::RunOnePendingCall(std::unique_lock<std::mutex>& lk) {
   lk.lock();
   pc->executing = false;
   pc->done = true;
-  pc->worker->cv.notify_one();
+  if (wakeLater != nullptr)
+    *wakeLater = pc->worker;
+  else
+    pc->worker->cv.notify_one();
   return true;
 }
 
 void ThreadEnv::RunPendingCalls() {
-  std::unique_lock<std::mutex> lk(mu_);
-  drainPosted_ = false;
-  while (RunOnePendingCall(lk)) {
+  Worker* wake = nullptr;
+  {
+    std::unique_lock<std::mutex> lk(mu_);
+    drainPosted_ = false;
+    while (RunOnePendingCall(lk, &wake)) {
+    }
   }
+  if (wake != nullptr) wake->cv.notify_one();
 }
 
 void ThreadEnv::SetCallPostedHook(std::function<void()> hook) {

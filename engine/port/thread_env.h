@@ -82,6 +82,7 @@ class ThreadEnv : public Env {
     std::shared_ptr<Mutex> mutex;    // kMutex
     PendingCall* call = nullptr;     // kViewCall
     std::uint64_t parkSeq = 0;       // order of arrival at a checkpoint
+    bool woken = false;  // told that its semaphore or mutex may be free
   };
 
   struct PendingCall {
@@ -100,8 +101,12 @@ class ThreadEnv : public Env {
   std::int64_t NowMs() const;         // requires mu_ when simulated
 
   // Carries out one pending call; false if none may run. Requires `lk` held;
-  // lets go of it while the call runs.
-  bool RunOnePendingCall(std::unique_lock<std::mutex>& lk);
+  // lets go of it while the call runs. With `wakeLater`, the worker of the
+  // call is not woken but left there for the caller to wake once it has let
+  // go of mu_ (a worker woken under mu_ would only block on it); a worker
+  // left there before is woken while this call runs.
+  bool RunOnePendingCall(std::unique_lock<std::mutex>& lk,
+                         Worker** wakeLater = nullptr);
   // Joins the threads of workers that have exited. Requires mu_ not held.
   void Reap();
 
@@ -131,7 +136,12 @@ class ThreadEnv : public Env {
                       std::unique_lock<std::mutex>& lk);
   // A checkpoint that blocks only while suspended.
   void Checkpoint(Worker& w, std::unique_lock<std::mutex>& lk);
-  void WakeWaitersOf(const void* object);  // requires mu_
+  // Wakes one waiter of `object` that could take it now (one unit or one
+  // free mutex serves one worker; waking them all only makes them fight
+  // over mu_). Requires mu_.
+  void WakeOneWaiterOf(const void* object);
+  // Passes a wake-up that `w` cannot use on to the next waiter. Requires mu_.
+  void HandOnWake(Worker& w);
   Worker* Find(WorkerId id);               // requires mu_
   void ThreadMain(Worker* w);
 };
