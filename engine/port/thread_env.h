@@ -142,7 +142,7 @@ class ThreadEnv : public Env {
   void WakeOneWaiterOf(const void* object);
   // Passes a wake-up that `w` cannot use on to the next waiter. Requires mu_.
   void HandOnWake(Worker& w);
-  Worker* Find(WorkerId id);               // requires mu_
+  Worker* Find(WorkerId id);  // requires mu_
   void ThreadMain(Worker* w);
 };
 
