@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct ZeroCase {
   BufferId zero;
   std::vector<StageId> starved;  // stages that place into it
 };
+void PrintTo(const ZeroCase& c, std::ostream* os) {
+  *os << BufferName(c.zero) << " of capacity 0";
+}
 
 class CapacityZeroTest : public ::testing::TestWithParam<ZeroCase> {};
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct LineCase {
   std::string bytes;
   std::int64_t nextPos;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadLineAtTest : public ::testing::TestWithParam<LineCase> {};
 
@@ -107,6 +109,7 @@ struct DecodeCase {
   std::string bytes;
   std::string text;
 };
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
 class DecodeLineTest : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -139,6 +142,7 @@ struct FileRunCase {
   std::string content;
   Items firstItems;
 };
+void PrintTo(const FileRunCase& c, std::ostream* os) { *os << c.name; }
 
 class FileRunTest : public ::testing::TestWithParam<FileRunCase> {};
 
@@ -207,7 +211,8 @@ TEST(FileRunTest, MissingFileThenLateFileThenAppendedLines) {
 }
 
 // Several Put threads share the file: every line is placed exactly once,
-// whatever order they reach Buffer1 in.
+// whatever order they reach Buffer1 in, even when the others get to run
+// while one of them is reading.
 TEST(FileRunTest, SeveralPutThreadsGetEveryLineExactlyOnce) {
   ScratchDir dir;
   std::string content;
@@ -217,7 +222,7 @@ TEST(FileRunTest, SeveralPutThreadsGetEveryLineExactlyOnce) {
     content += line + (i % 3 == 0 ? "\r\n" : "\n");
     expected[line] = 1;
   }
-  PipelineRig rig;
+  PipelineRig rig(/*interleaveFileAccess=*/true);
   rig.dialogs.mode = InputMode::FromFile;
   rig.dialogs.path = dir.Write("input.txt", content);
   rig.SetThreads({4, 2, 2, 2, 2, 2});

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <sstream>
+#include <ostream>
 #include <string>
 
 #include "pipeline_rig.h"
@@ -21,6 +22,7 @@ struct Shape {
   std::array<int, kStageCount> speeds;
   std::array<int, kBufferCount> capacities;
 };
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
 
 // The first broken invariant at this moment, or "".
 std::string Broken(PipelineRig& rig) {

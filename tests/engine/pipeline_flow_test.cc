@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ struct IdleStageCase {
   std::vector<BufferId> untouched;
   std::vector<BufferId> flowing;  // still passing items on
 };
+void PrintTo(const IdleStageCase& c, std::ostream* os) { *os << c.name; }
 
 class IdleStageTest : public ::testing::TestWithParam<IdleStageCase> {};
 

@@ -97,7 +97,11 @@ void ScriptedDialogs::ShowSettings() {
   if (onSettings) onSettings();
 }
 
-PipelineRig::PipelineRig() { BindWindowControls(state); }
+PipelineRig::PipelineRig(bool interleaveFileAccess)
+    : workerEnv(interleaveFileAccess ? static_cast<port::Env&>(interleaving)
+                                     : env) {
+  BindWindowControls(state);
+}
 
 void PipelineRig::SetThreads(const std::array<int, kStageCount>& counts) {
   for (int i = 0; i < kStageCount; ++i) state.stages[i].threadCount = counts[i];

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "interleaving_env.h"
 #include "main_view.h"
 #include "pipeline_state.h"
 #include "port/sim_env.h"
@@ -84,19 +85,23 @@ class ScriptedDialogs : public RunDialogs {
 
 class PipelineRig {
  public:
-  PipelineRig();
+  // `interleaveFileAccess`: workers run on an InterleavingEnv, so others get
+  // in while one of them reads the input file.
+  explicit PipelineRig(bool interleaveFileAccess = false);
   PipelineRig(const PipelineRig&) = delete;
   PipelineRig& operator=(const PipelineRig&) = delete;
 
   // Declaration order matters: the commands stop their workers before the
   // Env unwinds and joins the rest.
   PipelineState state;
-  port::SimEnv env;
+  port::SimEnv env;  // the test drives this one
+  InterleavingEnv interleaving{env};
+  port::Env& workerEnv;  // what the workers and the commands use
   StampedView view{env};
   ScriptedDialogs dialogs{state};
-  ViewProxy proxy{env, view};
-  WorkerContext ctx{state, env, proxy};
-  RunControl control{state, env, view, dialogs};
+  ViewProxy proxy{workerEnv, view};
+  WorkerContext ctx{state, workerEnv, proxy};
+  RunControl control{state, workerEnv, view, dialogs};
 
   void SetThreads(const std::array<int, kStageCount>& counts);
   void SetSpeeds(const std::array<int, kStageCount>& ms);

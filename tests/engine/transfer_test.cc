@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ TEST(PutTransferTest, FirstTransferOfARun) {
       [&] { return rig.List(BufferId::Buffer1).size() == 1; }, 10'000));
   EXPECT_EQ(rig.env.NowMs(), 2000);
   EXPECT_EQ(rig.Buf(BufferId::Buffer1).count, 0);
+  // The count labels are written while the lock is still held.
+  ASSERT_TRUE(rig.env.RunUntil(
+      [&] { return rig.Buf(BufferId::Buffer1).count == 1; }, 1000));
+  ASSERT_EQ(rig.env.Inspect().pendingViewCalls, 1u);
+  EXPECT_NE(rig.LockOwner(BufferId::Buffer1), port::kNoWorker);
 
   rig.env.RunFor(2999 - rig.env.NowMs());  // the movers wake at 3000
   EXPECT_EQ(rig.view.StampedSince(mark),
@@ -56,9 +62,15 @@ TEST(MoveTransferTest, Move1TakesTheOldestItemOfBuffer1) {
   rig.Preload(BufferId::Buffer1, {"first", "second", "third"});
   rig.state.stage(StageId::Move1).speedMs = 1000;
   const std::size_t mark = rig.view.calls.size();
-  rig.Spawn(StageId::Move1);
+  const port::WorkerId mover = rig.Spawn(StageId::Move1);
 
-  rig.env.RunFor(2499);  // the next transfer begins at 2500
+  // Both buffers' labels are written while both locks are held.
+  ASSERT_TRUE(rig.env.RunUntil(
+      [&] { return rig.Buf(BufferId::Buffer2).count == 1; }, 2000));
+  EXPECT_EQ(rig.LockOwner(BufferId::Buffer1), mover);
+  EXPECT_EQ(rig.LockOwner(BufferId::Buffer2), mover);
+
+  rig.env.RunFor(2499 - rig.env.NowMs());  // the next transfer begins at 2500
   EXPECT_EQ(rig.view.StampedSince(mark),
             (Calls{
                 "1000 SetText(1045, 运行线程数:1)",
@@ -93,6 +105,9 @@ struct MoverCase {
   BufferId source, destination;
   Calls changes;  // after source {a, b, c} and destination {old}
 };
+void PrintTo(const MoverCase& c, std::ostream* os) {
+  *os << "Move" << static_cast<int>(c.stage);
+}
 
 class MoverTest : public ::testing::TestWithParam<MoverCase> {};
 
