@@ -4,7 +4,9 @@
 #include <QString>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
-static void InitVarnelQrc() { Q_INIT_RESOURCE(varnel); }
+static void InitVarnelQrc() {
+  Q_INIT_RESOURCE(varnel);
+}
 
 namespace varnel::res {
 

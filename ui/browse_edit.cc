@@ -47,8 +47,12 @@ BrowseEdit::BrowseEdit(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::returnPressed, this, &BrowseEdit::enterPressed);
 }
 
-void BrowseEdit::SetUseNativeDialog(bool native) { useNativeDialog_ = native; }
-bool BrowseEdit::UseNativeDialog() { return useNativeDialog_; }
+void BrowseEdit::SetUseNativeDialog(bool native) {
+  useNativeDialog_ = native;
+}
+bool BrowseEdit::UseNativeDialog() {
+  return useNativeDialog_;
+}
 
 void BrowseEdit::Browse() {
   // Start from the field's text: its folder, and the file name if any.
@@ -68,19 +72,22 @@ void BrowseEdit::Browse() {
   dialog.setObjectName(QStringLiteral("browseFileDialog"));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  if (!useNativeDialog_) dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  if (!useNativeDialog_)
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   if (!file.isEmpty()) dialog.selectFile(file);
   if (dialog.exec() != QDialog::Accepted) return;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return;
-  const QString path = QDir::toNativeSeparators(QFileInfo(files.first()).absoluteFilePath());
+  const QString path =
+      QDir::toNativeSeparators(QFileInfo(files.first()).absoluteFilePath());
   setText(path);
   Q_EMIT fileChosen(path);
 }
 
 void BrowseEdit::changeEvent(QEvent* e) {
   // The browse button is enabled and disabled with the field.
-  if (e->type() == QEvent::EnabledChange) browseAction_->setEnabled(isEnabled());
+  if (e->type() == QEvent::EnabledChange)
+    browseAction_->setEnabled(isEnabled());
   QLineEdit::changeEvent(e);
 }
 

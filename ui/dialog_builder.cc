@@ -161,9 +161,11 @@ QWidget* BuildControl(QDialog& dialog, const res::ControlSpec& c,
       button->setAutoDefault(false);
       button->setDefault(c.kind == res::ControlKind::kDefPushButton);
       if (c.id == kIdOk)
-        QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
+        QObject::connect(button, &QPushButton::clicked, &dialog,
+                         &QDialog::accept);
       else if (c.id == kIdCancel)
-        QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::reject);
+        QObject::connect(button, &QPushButton::clicked, &dialog,
+                         &QDialog::reject);
       return button;
     }
     case res::ControlKind::kRadioButton: {
@@ -220,7 +222,8 @@ QFont DialogFont(int pointSize) {
 
 DialogUnitScale ScaleForFont(const QFont& font) {
   const QFontMetricsF fm(font);
-  const double average = fm.horizontalAdvance(QLatin1String(kLatinLetters)) / 52.0;
+  const double average =
+      fm.horizontalAdvance(QLatin1String(kLatinLetters)) / 52.0;
   return {average / 4.0, fm.height() / 8.0};
 }
 

@@ -60,7 +60,9 @@ WindowCallPump::WindowCallPump(port::Env& env, QObject* parent)
   });
 }
 
-WindowCallPump::~WindowCallPump() { env_.SetCallPostedHook(nullptr); }
+WindowCallPump::~WindowCallPump() {
+  env_.SetCallPostedHook(nullptr);
+}
 
 void WindowCallPump::RunPending() {
   ++runs_;

@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
 
   if (argc >= 3) {
     constexpr int kSpeeds[] = {2000, 3000, 4000, 4000, 4000, 4000};
-    for (int i = 0; i < varnel::kStageCount; ++i) state.stages[i].speedMs = kSpeeds[i];
+    for (int i = 0; i < varnel::kStageCount; ++i)
+      state.stages[i].speedMs = kSpeeds[i];
     dlg.OnBnClickedStart();
     env.RunFor(20'000);
     QApplication::processEvents();

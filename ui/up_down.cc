@@ -5,7 +5,9 @@
 namespace varnel::ui {
 
 UpDown::UpDown(QWidget* parent)
-    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
+    : QWidget(parent),
+      up_(new QToolButton(this)),
+      down_(new QToolButton(this)) {
   for (QToolButton* b : {up_, down_}) {
     b->setAutoRepeat(true);
     b->setFocusPolicy(Qt::NoFocus);
@@ -16,8 +18,10 @@ UpDown::UpDown(QWidget* parent)
   down_->setArrowType(Qt::DownArrow);
   up_->setObjectName(QStringLiteral("up"));
   down_->setObjectName(QStringLiteral("down"));
-  connect(up_, &QToolButton::clicked, this, [this] { Q_EMIT deltaPos(kUpDelta); });
-  connect(down_, &QToolButton::clicked, this, [this] { Q_EMIT deltaPos(kDownDelta); });
+  connect(up_, &QToolButton::clicked, this,
+          [this] { Q_EMIT deltaPos(kUpDelta); });
+  connect(down_, &QToolButton::clicked, this,
+          [this] { Q_EMIT deltaPos(kDownDelta); });
 }
 
 void UpDown::resizeEvent(QResizeEvent*) {

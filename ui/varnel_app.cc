@@ -25,7 +25,8 @@ CVarnelApp::CVarnelApp(int& argc, char** argv) : QApplication(argc, argv) {
   // The file description of the version record. (Not the display name:
   // the window system would append it to every caption, turning the About
   // box's "关于 Varnel" into "关于 Varnel — Varnel".)
-  setProperty("applicationDescription", QString::fromUtf8(res::kAppDescription));
+  setProperty("applicationDescription",
+              QString::fromUtf8(res::kAppDescription));
   setDesktopFileName(QStringLiteral("varnel"));
   setWindowIcon(res::AppIcon());
 }

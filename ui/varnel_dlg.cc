@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "about_dlg.h"
 #include "app_icon.h"
 #include "control_ids.h"
 #include "main_templates.h"
 #include "strings.h"
 #include "view_binding.h"
-#include "about_dlg.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -90,9 +90,8 @@ bool CVarnelDlg::OnInitDialog() {
     QAction* item = systemMenu_->addAction(about);
     item->setData(res::kIdmAboutBox);
   }
-  connect(systemMenu_, &QMenu::triggered, this, [this](QAction* a) {
-    OnSysCommand(a->data().toUInt(), 0);
-  });
+  connect(systemMenu_, &QMenu::triggered, this,
+          [this](QAction* a) { OnSysCommand(a->data().toUInt(), 0); });
 
   setWindowIcon(appIcon_);  // big and small icon
 
@@ -110,12 +109,24 @@ void CVarnelDlg::OnSysCommand(unsigned nID, qintptr lParam) {
   if ((nID & 0xFFF0) == kScClose) close();
 }
 
-void CVarnelDlg::OnBnClickedStart() { runControl_->Start(); }
-void CVarnelDlg::OnBnClickedPause() { runControl_->Pause(); }
-void CVarnelDlg::OnBnClickedContinue() { runControl_->Continue(); }
-void CVarnelDlg::OnBnClickedEnd() { runControl_->End(); }
-void CVarnelDlg::OnBnClickedReset() { runControl_->Reset(); }
-void CVarnelDlg::OnBnClickedSettings() { runControl_->Settings(); }
+void CVarnelDlg::OnBnClickedStart() {
+  runControl_->Start();
+}
+void CVarnelDlg::OnBnClickedPause() {
+  runControl_->Pause();
+}
+void CVarnelDlg::OnBnClickedContinue() {
+  runControl_->Continue();
+}
+void CVarnelDlg::OnBnClickedEnd() {
+  runControl_->End();
+}
+void CVarnelDlg::OnBnClickedReset() {
+  runControl_->Reset();
+}
+void CVarnelDlg::OnBnClickedSettings() {
+  runControl_->Settings();
+}
 
 void CVarnelDlg::done(int r) {
   // However the window closes, no worker runs on past it.
@@ -127,7 +138,8 @@ void CVarnelDlg::OnPaint() {
   QPainter painter(this);
   // Erase the background, then the icon centred in the client area.
   painter.fillRect(rect(), palette().window());
-  const int side = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
+  const int side =
+      style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
   const QSize iconSize(side, side);
   const QPoint pos = MinimizedIconPos(rect().size(), iconSize);
   painter.drawPixmap(pos, appIcon_.pixmap(iconSize, devicePixelRatioF()));
@@ -154,7 +166,8 @@ void CVarnelDlg::showEvent(QShowEvent* e) {
   if (!nativeMenuAdded_) {
     nativeMenuAdded_ = true;
     HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE);
-    const std::wstring text = QString::fromUtf8(res::kAboutBoxText).toStdWString();
+    const std::wstring text =
+        QString::fromUtf8(res::kAboutBoxText).toStdWString();
     if (menu && !text.empty()) {
       AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
       AppendMenuW(menu, MF_STRING, res::kIdmAboutBox, text.c_str());

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -20,7 +21,6 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
-#include <QFileDialog>
 #include <QTimer>
 #include <QToolButton>
 
@@ -38,8 +38,8 @@ TEST(DialogUnitsTest, ScaleIsQuarterAverageLetterWidthAndEighthHeight) {
   const QFont font = DialogFont(9);
   const QFontMetricsF fm(font);
   const DialogUnitScale s = ScaleForFont(font);
-  const double letters = fm.horizontalAdvance(QStringLiteral(
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  const double letters = fm.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   EXPECT_DOUBLE_EQ(s.x, letters / 52.0 / 4.0);
   EXPECT_DOUBLE_EQ(s.y, fm.height() / 8.0);
   EXPECT_GT(s.x, 0);
@@ -49,7 +49,8 @@ TEST(DialogUnitsTest, ScaleIsQuarterAverageLetterWidthAndEighthHeight) {
 TEST(DialogUnitsTest, ToPixelsRoundsEachNumberOnItsOwn) {
   const DialogUnitScale s{1.5, 2.25};
   EXPECT_EQ(ToPixels(s, 0, 0, 0, 0), QRect(0, 0, 0, 0));
-  // 1 * 1.5 = 1.5 -> 2; 3 * 1.5 = 4.5 -> 5; 1 * 2.25 -> 2; 3 * 2.25 = 6.75 -> 7.
+  // 1 * 1.5 = 1.5 -> 2; 3 * 1.5 = 4.5 -> 5; 1 * 2.25 -> 2; 3 * 2.25 = 6.75
+  // -> 7.
   EXPECT_EQ(ToPixels(s, 1, 1, 3, 3), QRect(2, 2, 5, 7));
   EXPECT_EQ(ToPixels(s, 386, 224, 10, 8), QRect(579, 504, 15, 18));
   const DialogUnitScale classic{6.0 / 4.0, 13.0 / 8.0};  // 6 x 13 base units
@@ -62,7 +63,8 @@ TEST(DialogFontTest, NinePointsWithChineseGlyphs) {
   EXPECT_TRUE(font.families().contains(QStringLiteral("WenQuanYi Micro Hei")));
   // The family actually chosen can draw Simplified Chinese.
   const QString chosen = QFontInfo(font).family();
-  EXPECT_TRUE(QFontDatabase::families(QFontDatabase::SimplifiedChinese).contains(chosen))
+  EXPECT_TRUE(QFontDatabase::families(QFontDatabase::SimplifiedChinese)
+                  .contains(chosen))
       << chosen.toStdString();
 }
 
@@ -71,7 +73,8 @@ struct Built {
   ControlMap map;
   DialogUnitScale scale;
   explicit Built(const res::DialogTemplate& t)
-      : map(BuildDialog(dialog, t)), scale(ScaleForFont(DialogFont(t.pointSize))) {}
+      : map(BuildDialog(dialog, t)),
+        scale(ScaleForFont(DialogFont(t.pointSize))) {}
 };
 
 TEST(DialogBuilderTest, MainWindowControlsSitAtTheirTemplateRects) {
@@ -226,7 +229,8 @@ TEST(DialogBuilderTest, EnterWithDefaultButtonClicksIt) {
 
 // A template with the kinds the main window does not use.
 constexpr ControlSpec kOtherControls[] = {
-    {ControlKind::kRadioButton, 1100, "随机字符", 10, 10, 50, 10, res::kGroupStart},
+    {ControlKind::kRadioButton, 1100, "随机字符", 10, 10, 50, 10,
+     res::kGroupStart},
     {ControlKind::kRadioButton, 1101, "指定文件", 10, 22, 50, 10},
     {ControlKind::kRadioButton, 1102, "其他", 10, 34, 50, 10, res::kGroupStart},
     {ControlKind::kRadioButton, 1103, "另一个", 10, 46, 50, 10},
@@ -239,13 +243,15 @@ constexpr ControlSpec kOtherControls[] = {
     {ControlKind::kEdit, 1116, "", 70, 70, 30, 12, res::kDisabled},
     {ControlKind::kPushButton, res::kIdCancel, "取消", 110, 80, 50, 14},
 };
-constexpr res::DialogTemplate kOtherTemplate = {4242, "测试", 170, 100, 9,
-                                                kOtherControls};
+constexpr res::DialogTemplate kOtherTemplate = {4242, "测试", 170,
+                                                100,  9,      kOtherControls};
 
 TEST(DialogBuilderTest, OtherKinds) {
   Built b(kOtherTemplate);
   for (const ControlSpec& c : kOtherControls)
-    EXPECT_EQ(b.map.Find(c.id)->geometry(), ToPixels(b.scale, c.x, c.y, c.w, c.h)) << c.id;
+    EXPECT_EQ(b.map.Find(c.id)->geometry(),
+              ToPixels(b.scale, c.x, c.y, c.w, c.h))
+        << c.id;
 
   // Two exclusive radio groups.
   auto* r0 = b.map.Get<QRadioButton>(1100);

@@ -53,7 +53,8 @@ Holder TransferringWorker(port::Env& env, const std::string& prefix = "") {
 std::vector<std::string> OwnedLocks(port::Env& env) {
   std::vector<std::string> owned;
   for (const port::LockInfo& l : env.Inspect().locks)
-    if (l.owner != port::kNoWorker) owned.push_back(l.name + "@" + std::to_string(l.owner));
+    if (l.owner != port::kNoWorker)
+      owned.push_back(l.name + "@" + std::to_string(l.owner));
   return owned;
 }
 
@@ -69,8 +70,10 @@ TEST(MainWindowTest, OpensWithTemplateTextsAndAllButtonsEnabled) {
   }
   EXPECT_EQ(h.Text(kIdcPut3), "已放入数据个数");  // no colon at first
   EXPECT_EQ(h.Text(kIdcWaiting), "等待/阻塞线程个数：");
-  for (int id : {kIdcList1, kIdcList2, kIdcList3, kIdcList4}) EXPECT_TRUE(h.Items(id).empty());
-  for (int id : {kIdcBar1, kIdcBar2, kIdcBar3, kIdcBar4}) EXPECT_EQ(h.BarPos(id), 0);
+  for (int id : {kIdcList1, kIdcList2, kIdcList3, kIdcList4})
+    EXPECT_TRUE(h.Items(id).empty());
+  for (int id : {kIdcBar1, kIdcBar2, kIdcBar3, kIdcBar4})
+    EXPECT_EQ(h.BarPos(id), 0);
   // OnInitDialog bound the labels and bars, not the lists.
   EXPECT_EQ(h.state.totalLabel, kIdcTotal);
   EXPECT_EQ(h.state.waitingLabel, kIdcWaiting);
@@ -150,8 +153,10 @@ TEST(MainWindowTest, CommandsBeforeTheFirstRun) {
   {
     WindowHarness h;
     h.Click(kIdcReset);
-    EXPECT_EQ(h.Phase(), "111101");  // Start on, Reset off, the rest as they were
-    for (const auto& [id, text] : kResetTexts) EXPECT_EQ(h.Text(std::stoi(id)), text);
+    EXPECT_EQ(h.Phase(),
+              "111101");  // Start on, Reset off, the rest as they were
+    for (const auto& [id, text] : kResetTexts)
+      EXPECT_EQ(h.Text(std::stoi(id)), text);
   }
   {
     WindowHarness h;
@@ -184,7 +189,8 @@ TEST(MainWindowTest, DeclinedStartChangesNothing) {
 TEST(MainWindowTest, ShortRunOnTheSimulatedClock) {
   WindowHarness h;
   h.Show();
-  h.SetSpeeds({2000, 3000, 4000, 4000, 4000, 4000});  // as the settings dialog sets them
+  h.SetSpeeds({2000, 3000, 4000, 4000, 4000,
+               4000});  // as the settings dialog sets them
   h.Click(kIdcStart);
   EXPECT_EQ(h.Text(kIdcTotal), "总线程个数：12");
   EXPECT_EQ(h.state.buffers[0].list, kIdcList1);
@@ -206,11 +212,14 @@ TEST(MainWindowTest, ShortRunOnTheSimulatedClock) {
   EXPECT_EQ(h.Text(kIdcRunning), "运行线程数:1");
 
   // Run until the first item has gone all the way through.
-  ASSERT_TRUE(h.env.RunUntil([&] { return ConsumedTotal(h.state) >= 1; }, 60'000));
+  ASSERT_TRUE(
+      h.env.RunUntil([&] { return ConsumedTotal(h.state) >= 1; }, 60'000));
   h.env.Settle();
   EXPECT_GT(h.state.runTimeMs.load(), 0);
   EXPECT_GE(h.state.buffers[3].putCount.load(), 1);
-  EXPECT_EQ(h.Text(kIdcPut4), "已放入的数据:" + std::to_string(h.state.buffers[3].putCount.load()));
+  EXPECT_EQ(
+      h.Text(kIdcPut4),
+      "已放入的数据:" + std::to_string(h.state.buffers[3].putCount.load()));
 
   // Wherever no lock is held, the window shows exactly the state.
   h.env.RunFor(7'000);
@@ -223,7 +232,8 @@ TEST(MainWindowTest, ShortRunOnTheSimulatedClock) {
         locked = l.owner != port::kNoWorker;
     if (locked) continue;
     EXPECT_EQ(h.List(b.list)->count(), b.count) << "buffer " << i;
-    EXPECT_EQ(h.Text(b.countLabel), FormatInt(TextsOf(static_cast<BufferId>(i)).count, b.count));
+    EXPECT_EQ(h.Text(b.countLabel),
+              FormatInt(TextsOf(static_cast<BufferId>(i)).count, b.count));
     EXPECT_EQ(h.Text(b.freeLabel),
               FormatInt(TextsOf(static_cast<BufferId>(i)).free, FreePlaces(b)));
   }
@@ -237,12 +247,14 @@ TEST(MainWindowTest, PauseHoldsEverythingStillAndContinueCompletesTheTransfer) {
   h.SetSpeeds({2000, 3000, 4000, 4000, 4000, 4000});
   h.Click(kIdcStart);
   // A Put worker inside its transfer, holding Buffer1's lock.
-  ASSERT_TRUE(h.env.RunUntil([&] { return TransferringWorker(h.env, "Put").worker != 0; }, 10'000));
+  ASSERT_TRUE(h.env.RunUntil(
+      [&] { return TransferringWorker(h.env, "Put").worker != 0; }, 10'000));
   h.env.RunFor(100);
   const Holder holder = TransferringWorker(h.env, "Put");
   ASSERT_NE(holder.worker, port::kNoWorker);
   const std::vector<std::string> locks = OwnedLocks(h.env);
-  ASSERT_EQ(locks, (std::vector<std::string>{"Buffer1.lock@" + std::to_string(holder.worker)}));
+  ASSERT_EQ(locks, (std::vector<std::string>{"Buffer1.lock@" +
+                                             std::to_string(holder.worker)}));
   const int putBefore = h.state.buffers[0].putCount.load();
 
   h.Click(kIdcPause);
@@ -252,14 +264,16 @@ TEST(MainWindowTest, PauseHoldsEverythingStillAndContinueCompletesTheTransfer) {
   EXPECT_EQ(h.Picture(), still);
   EXPECT_EQ(OwnedLocks(h.env), locks);  // the lock stays held
   EXPECT_EQ(h.state.buffers[0].putCount.load(), putBefore);
-  for (const port::WorkerInfo& w : h.env.Inspect().workers) EXPECT_TRUE(w.suspended) << w.name;
+  for (const port::WorkerInfo& w : h.env.Inspect().workers)
+    EXPECT_TRUE(w.suspended) << w.name;
 
   h.Click(kIdcContinue);
   EXPECT_EQ(h.Phase(), kRunning);
   h.env.RunFor(1);
   // The held transfer completes: the item is counted, the lock given back.
   EXPECT_EQ(h.state.buffers[0].putCount.load(), putBefore + 1);
-  EXPECT_EQ(h.Text(kIdcPut1), "已放入的数据个数：" + std::to_string(putBefore + 1));
+  EXPECT_EQ(h.Text(kIdcPut1),
+            "已放入的数据个数：" + std::to_string(putBefore + 1));
   for (const std::string& l : OwnedLocks(h.env))
     EXPECT_NE(l, "Buffer1.lock@" + std::to_string(holder.worker));
 }
@@ -270,7 +284,8 @@ TEST(MainWindowTest, EndDuringTheHoldReturnsAtOnceAndKeepsWhatWorkersLeft) {
   h.SetSpeeds({2000, 3000, 4000, 4000, 4000, 4000});
   h.Click(kIdcStart);
   h.env.RunFor(9'000);
-  ASSERT_TRUE(h.env.RunUntil([&] { return TransferringWorker(h.env, "Move").worker != 0; }, 30'000));
+  ASSERT_TRUE(h.env.RunUntil(
+      [&] { return TransferringWorker(h.env, "Move").worker != 0; }, 30'000));
   h.env.RunFor(200);  // in the middle of the 500 ms hold
   ASSERT_NE(TransferringWorker(h.env).worker, port::kNoWorker);
   const std::int64_t now = h.env.NowMs();
@@ -281,13 +296,16 @@ TEST(MainWindowTest, EndDuringTheHoldReturnsAtOnceAndKeepsWhatWorkersLeft) {
     // Lists, per-buffer labels and bars before End.
     std::string p = h.Picture();
     before = p.substr(0, p.find("1043:"));
-    before += std::to_string(h.BarPos(kIdcBar1)) + std::to_string(h.BarPos(kIdcBar2)) +
-              std::to_string(h.BarPos(kIdcBar3)) + std::to_string(h.BarPos(kIdcBar4));
+    before += std::to_string(h.BarPos(kIdcBar1)) +
+              std::to_string(h.BarPos(kIdcBar2)) +
+              std::to_string(h.BarPos(kIdcBar3)) +
+              std::to_string(h.BarPos(kIdcBar4));
   }
   auto afterPicture = [hp] {
     std::string p = hp->Picture();
     return p.substr(0, p.find("1043:")) + std::to_string(hp->BarPos(kIdcBar1)) +
-           std::to_string(hp->BarPos(kIdcBar2)) + std::to_string(hp->BarPos(kIdcBar3)) +
+           std::to_string(hp->BarPos(kIdcBar2)) +
+           std::to_string(hp->BarPos(kIdcBar3)) +
            std::to_string(hp->BarPos(kIdcBar4));
   };
   QElapsedTimer wall;
@@ -301,7 +319,8 @@ TEST(MainWindowTest, EndDuringTheHoldReturnsAtOnceAndKeepsWhatWorkersLeft) {
   EXPECT_EQ(h.Text(kIdcRunning), "运行线程数：0");
   EXPECT_EQ(h.Phase(), kEnded);
   EXPECT_EQ(h.state.startClock.load(), 0);
-  for (const port::WorkerInfo& w : h.env.Inspect().workers) EXPECT_TRUE(w.stopped) << w.name;
+  for (const port::WorkerInfo& w : h.env.Inspect().workers)
+    EXPECT_TRUE(w.stopped) << w.name;
 
   // Nothing moves any more.
   const std::string ended = h.Picture();
@@ -318,9 +337,12 @@ TEST(MainWindowTest, ResetWritesItsFifteenTextsAndZeroBars) {
   ASSERT_GT(h.state.buffers[0].putCount.load(), 0);
   h.state.fileReadPos = 77;
   h.Click(kIdcReset);
-  for (int id : {kIdcList1, kIdcList2, kIdcList3, kIdcList4}) EXPECT_TRUE(h.Items(id).empty()) << id;
-  for (const auto& [id, text] : kResetTexts) EXPECT_EQ(h.Text(std::stoi(id)), text) << id;
-  for (int id : {kIdcBar1, kIdcBar2, kIdcBar3, kIdcBar4}) EXPECT_EQ(h.BarPos(id), 0) << id;
+  for (int id : {kIdcList1, kIdcList2, kIdcList3, kIdcList4})
+    EXPECT_TRUE(h.Items(id).empty()) << id;
+  for (const auto& [id, text] : kResetTexts)
+    EXPECT_EQ(h.Text(std::stoi(id)), text) << id;
+  for (int id : {kIdcBar1, kIdcBar2, kIdcBar3, kIdcBar4})
+    EXPECT_EQ(h.BarPos(id), 0) << id;
   EXPECT_EQ(h.Phase(), kIdle);
   for (const BufferState& b : h.state.buffers) {
     EXPECT_EQ(b.count, 0);
@@ -337,16 +359,18 @@ TEST(MainWindowTest, UnequalThreadCountsAreVisitedExactly) {
   h.Click(kIdcStart);
   EXPECT_EQ(h.Text(kIdcTotal), "总线程个数：10");
   std::vector<std::string> names;
-  for (const port::WorkerInfo& w : h.env.Inspect().workers) names.push_back(w.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Put#1", "Put#0", "Move1#1", "Move1#0", "Move2#1",
-                                             "Move2#0", "Move3#0", "Move4#2", "Move4#1",
-                                             "Move4#0"}));
+  for (const port::WorkerInfo& w : h.env.Inspect().workers)
+    names.push_back(w.name);
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "Put#1", "Put#0", "Move1#1", "Move1#0", "Move2#1",
+                       "Move2#0", "Move3#0", "Move4#2", "Move4#1", "Move4#0"}));
   const StageState& move3 = h.state.stage(StageId::Move3);
   const StageState& move4 = h.state.stage(StageId::Move4);
   const StageState& get = h.state.stage(StageId::Get);
   EXPECT_NE(move3.threads.slots[0].handle, port::kNoWorker);
   EXPECT_EQ(move3.threads.slots[1].handle, port::kNoWorker);
-  for (int i = 0; i < 3; ++i) EXPECT_NE(move4.threads.slots[i].handle, port::kNoWorker);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NE(move4.threads.slots[i].handle, port::kNoWorker);
   EXPECT_EQ(move4.threads.slots[3].handle, port::kNoWorker);
   for (const auto& s : get.threads.slots) EXPECT_EQ(s.handle, port::kNoWorker);
 
@@ -356,10 +380,12 @@ TEST(MainWindowTest, UnequalThreadCountsAreVisitedExactly) {
   ASSERT_EQ(workers.size(), 10u);
   for (const port::WorkerInfo& w : workers) EXPECT_TRUE(w.suspended) << w.name;
   h.Click(kIdcContinue);
-  for (const port::WorkerInfo& w : h.env.Inspect().workers) EXPECT_FALSE(w.suspended) << w.name;
+  for (const port::WorkerInfo& w : h.env.Inspect().workers)
+    EXPECT_FALSE(w.suspended) << w.name;
   h.env.RunFor(3000);
   h.Click(kIdcEnd);
-  for (const port::WorkerInfo& w : h.env.Inspect().workers) EXPECT_TRUE(w.stopped) << w.name;
+  for (const port::WorkerInfo& w : h.env.Inspect().workers)
+    EXPECT_TRUE(w.stopped) << w.name;
   EXPECT_EQ(h.state.totalThreads.load(), 0);
   EXPECT_EQ(h.Text(kIdcTotal), "总线程个数：0");
 }
@@ -380,11 +406,13 @@ TEST(MainWindowTest, ClosingDuringARunStopsTheWorkers) {
         break;
       case 2:
         h->List(kIdcList1)->setFocus();
-        QTest::keyClick(h->List(kIdcList1), Qt::Key_Return);  // no button focused
+        QTest::keyClick(h->List(kIdcList1),
+                        Qt::Key_Return);  // no button focused
         break;
     }
     EXPECT_FALSE(h->dlg.isVisible()) << how;
-    for (const port::WorkerInfo& w : h->env.Inspect().workers) EXPECT_TRUE(w.stopped) << w.name;
+    for (const port::WorkerInfo& w : h->env.Inspect().workers)
+      EXPECT_TRUE(w.stopped) << w.name;
     const std::string closed = h->Picture();
     h->env.RunFor(10'000);
     EXPECT_EQ(h->Picture(), closed);
@@ -407,7 +435,8 @@ TEST(MainWindowTest, AboutItemInTheSystemMenu) {
   int shown = 0;
   auto closeAbout = [&] {
     QTimer::singleShot(0, [&] {
-      auto* about = qobject_cast<ui::CAboutDlg*>(QApplication::activeModalWidget());
+      auto* about =
+          qobject_cast<ui::CAboutDlg*>(QApplication::activeModalWidget());
       ASSERT_NE(about, nullptr);
       ++shown;
       EXPECT_EQ(about->windowTitle(), QStringLiteral("关于 Varnel"));
@@ -433,7 +462,8 @@ TEST(MainWindowTest, AboutItemInTheSystemMenu) {
   EXPECT_TRUE(h.dlg.isVisible());
 
   // A right click on the background pops the menu up.
-  QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), h.dlg.mapToGlobal(QPoint(5, 5)));
+  QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5),
+                      h.dlg.mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(&h.dlg, &e);
   EXPECT_TRUE(menu->isVisible());
   menu->hide();
@@ -454,7 +484,8 @@ TEST(MainWindowTest, AboutBoxDuringARunKeepsTheWorkersGoing) {
 
 TEST(MinimizedIconPosTest, TruncatesTowardZero) {
   const QSize icon(32, 32);
-  EXPECT_EQ(ui::MinimizedIconPos(QSize(30, 30), icon), QPoint(0, 0));  // floor would give -1
+  EXPECT_EQ(ui::MinimizedIconPos(QSize(30, 30), icon),
+            QPoint(0, 0));  // floor would give -1
   EXPECT_EQ(ui::MinimizedIconPos(QSize(35, 35), icon), QPoint(2, 2));
   EXPECT_EQ(ui::MinimizedIconPos(QSize(34, 34), icon), QPoint(1, 1));
   EXPECT_EQ(ui::MinimizedIconPos(QSize(160, 27), icon), QPoint(64, -2));
@@ -463,7 +494,8 @@ TEST(MinimizedIconPosTest, TruncatesTowardZero) {
 
 // The real Env: worker calls arrive through the queued hook and the window
 // thread's event loop; closing during a run ends promptly.
-TEST(MainWindowRealThreadsTest, ViewCallsArriveThroughTheEventLoopAndCloseIsPrompt) {
+TEST(MainWindowRealThreadsTest,
+     ViewCallsArriveThroughTheEventLoopAndCloseIsPrompt) {
   PipelineState state;
   auto env = std::make_unique<port::ThreadEnv>();
   env->SetSleepScale(0.01);
@@ -472,7 +504,8 @@ TEST(MainWindowRealThreadsTest, ViewCallsArriveThroughTheEventLoopAndCloseIsProm
   dlg->show();
   dlg->OnBnClickedStart();
   auto* put1 = dlg->controls().Get<QLabel>(kIdcPut4);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return put1->text().startsWith("已放入的数据:"); }, 20'000));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return put1->text().startsWith("已放入的数据:"); }, 20'000));
   QElapsedTimer wall;
   wall.start();
   dlg->close();

@@ -10,9 +10,13 @@ void WindowHarness::Show() {
   QApplication::processEvents();
 }
 
-void WindowHarness::Click(int buttonId) { Button(buttonId)->click(); }
+void WindowHarness::Click(int buttonId) {
+  Button(buttonId)->click();
+}
 
-QLabel* WindowHarness::Label(int id) const { return dlg.controls().Get<QLabel>(id); }
+QLabel* WindowHarness::Label(int id) const {
+  return dlg.controls().Get<QLabel>(id);
+}
 QListWidget* WindowHarness::List(int id) const {
   return dlg.controls().Get<QListWidget>(id);
 }
@@ -30,11 +34,14 @@ std::string WindowHarness::Text(int labelId) const {
 std::vector<std::string> WindowHarness::Items(int listId) const {
   std::vector<std::string> items;
   const QListWidget* list = List(listId);
-  for (int i = 0; i < list->count(); ++i) items.push_back(list->item(i)->text().toStdString());
+  for (int i = 0; i < list->count(); ++i)
+    items.push_back(list->item(i)->text().toStdString());
   return items;
 }
 
-int WindowHarness::BarPos(int barId) const { return Bar(barId)->value(); }
+int WindowHarness::BarPos(int barId) const {
+  return Bar(barId)->value();
+}
 
 std::string WindowHarness::Phase() const {
   std::string s;
@@ -49,11 +56,12 @@ std::string WindowHarness::Picture() const {
     for (const std::string& item : Items(id)) out << " [" << item << "]";
     out << "\n";
   }
-  for (int id : {kIdcPut1, kIdcCount1, kIdcFree1, kIdcPut2, kIdcCount2, kIdcFree2,
-                 kIdcPut3, kIdcCount3, kIdcFree3, kIdcPut4, kIdcCount4, kIdcFree4,
-                 kIdcTotal, kIdcWaiting, kIdcRunning})
+  for (int id : {kIdcPut1, kIdcCount1, kIdcFree1, kIdcPut2, kIdcCount2,
+                 kIdcFree2, kIdcPut3, kIdcCount3, kIdcFree3, kIdcPut4,
+                 kIdcCount4, kIdcFree4, kIdcTotal, kIdcWaiting, kIdcRunning})
     out << id << ": " << Text(id) << "\n";
-  for (int id : {kIdcBar1, kIdcBar2, kIdcBar3, kIdcBar4}) out << id << ": " << BarPos(id) << "\n";
+  for (int id : {kIdcBar1, kIdcBar2, kIdcBar3, kIdcBar4})
+    out << id << ": " << BarPos(id) << "\n";
   out << "phase " << Phase() << "\n";
   return out.str();
 }

@@ -66,7 +66,7 @@ class StubDialogs : public RunDialogs {
 };
 
 // The six command buttons in the order of Part 1.3's phase table.
-inline constexpr int kPhaseButtons[] = {kIdcStart, kIdcPause,  kIdcContinue,
+inline constexpr int kPhaseButtons[] = {kIdcStart, kIdcPause, kIdcContinue,
                                         kIdcEnd,   kIdcReset, kIdcSettings};
 // Phases as Phase() spells them (Start Pause Continue End Reset Settings).
 inline constexpr const char* kOpened = "111111";
