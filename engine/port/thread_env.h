@@ -82,7 +82,8 @@ class ThreadEnv : public Env {
     std::shared_ptr<Mutex> mutex;    // kMutex
     PendingCall* call = nullptr;     // kViewCall
     std::uint64_t parkSeq = 0;       // order of arrival at a checkpoint
-    bool woken = false;  // told that its semaphore or mutex may be free
+    // Told that its semaphore or mutex may be free (a mutex: handed to it).
+    bool woken = false;
   };
 
   struct PendingCall {
@@ -136,9 +137,10 @@ class ThreadEnv : public Env {
                       std::unique_lock<std::mutex>& lk);
   // A checkpoint that blocks only while suspended.
   void Checkpoint(Worker& w, std::unique_lock<std::mutex>& lk);
-  // Wakes one waiter of `object` that could take it now (one unit or one
-  // free mutex serves one worker; waking them all only makes them fight
-  // over mu_). Requires mu_.
+  // Wakes one waiter of `object` that could take it now, the one parked
+  // longest (one unit or one free mutex serves one worker; waking them all
+  // only makes them fight over mu_). A free mutex is handed to that waiter.
+  // Requires mu_.
   void WakeOneWaiterOf(const void* object);
   // Passes a wake-up that `w` cannot use on to the next waiter. Requires mu_.
   void HandOnWake(Worker& w);
