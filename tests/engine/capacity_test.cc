@@ -17,8 +17,8 @@ TEST(FillPercentTest, TruncatesAndShowsNothingForCapacityZero) {
   struct Case {
     int entries, capacity, percent;
   };
-  const Case kCases[] = {{3, 10, 30}, {1, 3, 33},  {2, 3, 66}, {10, 10, 100},
-                         {0, 10, 0},  {20, 20, 100}, {0, 0, 0}, {1, 0, 0}};
+  const Case kCases[] = {{3, 10, 30}, {1, 3, 33},    {2, 3, 66}, {10, 10, 100},
+                         {0, 10, 0},  {20, 20, 100}, {0, 0, 0},  {1, 0, 0}};
   for (const Case& c : kCases)
     EXPECT_EQ(FillPercent(c.entries, c.capacity), c.percent)
         << c.entries << " of " << c.capacity;

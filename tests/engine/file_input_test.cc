@@ -30,7 +30,9 @@ struct LineCase {
   std::string bytes;
   std::int64_t nextPos;
 };
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ReadLineAtTest : public ::testing::TestWithParam<LineCase> {};
 
@@ -57,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"BlankLfLine", "\n\nx", 0, "", 1},
         LineCase{"BlankCrLfLine", "\r\nx", 0, "", 2},
         LineCase{"NulByteKept", "a\0b\nc"s, 0, "a\0b"s, 4},
-        LineCase{"LongerThanAnyBuffer",
-                 std::string(200'000, 'x') + "\ny", 0,
+        LineCase{"LongerThanAnyBuffer", std::string(200'000, 'x') + "\ny", 0,
                  std::string(200'000, 'x'), 200'001},
         LineCase{"OffsetPast2Pow31Minus1", "abc\n", k2Pow31, "", k2Pow31}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -84,7 +85,8 @@ TEST(ReadLineAtTest, NothingIsReadPastOffset2Pow31Minus1) {
   {
     std::ofstream out(path, std::ios::binary);
     out.seekp(k2Pow31 - 3);
-    out << "ab\n" << "zz\n";  // "ab\n" ends at 2^31 - 1
+    out << "ab\n"
+        << "zz\n";  // "ab\n" ends at 2^31 - 1
     if (!out) GTEST_SKIP() << "no large sparse files here";
   }
   const LineRead fits = ReadLineAt(path, k2Pow31 - 3);
@@ -109,7 +111,9 @@ struct DecodeCase {
   std::string bytes;
   std::string text;
 };
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DecodeLineTest : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -131,7 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"GbkAfterAscii", "Buffer1\xCA\xFD\xBE\xDD\xA3\xBA",
                    "Buffer1数据："},
         DecodeCase{"GbkWithCrKept", "\xC4\xE3\r\xBA\xC3", "你\r好"},
-        DecodeCase{"ValidInNeither", "a\xFF" "b", "a\xEF\xBF\xBD" "b"}),
+        DecodeCase{"ValidInNeither",
+                   "a\xFF"
+                   "b",
+                   "a\xEF\xBF\xBD"
+                   "b"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A run with one Put thread and nothing downstream: Buffer1 receives the
@@ -142,7 +150,9 @@ struct FileRunCase {
   std::string content;
   Items firstItems;
 };
-void PrintTo(const FileRunCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FileRunCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FileRunTest : public ::testing::TestWithParam<FileRunCase> {};
 
@@ -168,11 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
     Files, FileRunTest,
     ::testing::Values(
         FileRunCase{"Lf", "a\nb\nc\n", {"a", "b", "c", "", ""}},
-        FileRunCase{"CrLfWithoutFinalLineEnd", "a\r\nb\r\nc",
-                    {"a", "b", "c", "", ""}},
+        FileRunCase{
+            "CrLfWithoutFinalLineEnd", "a\r\nb\r\nc", {"a", "b", "c", "", ""}},
         FileRunCase{"LoneCr", "a\rb\nc\r\n", {"a\rb", "c", "", ""}},
         FileRunCase{"BlankLines", "\n\nx\n\r\ny", {"", "", "x", "", "y", ""}},
-        FileRunCase{"GbkAndUtf8", "\xD6\xD0\xCE\xC4\n中文\r\nplain\n",
+        FileRunCase{"GbkAndUtf8",
+                    "\xD6\xD0\xCE\xC4\n中文\r\nplain\n",
                     {"中文", "中文", "plain", ""}},
         FileRunCase{"Empty", "", {"", "", ""}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -50,8 +50,8 @@ TEST_F(MidTransferTest, PauseFreezesEverythingUntilContinue) {
 
   // The hold's end has long passed: the transfer completes at once.
   rig.control.Continue();
-  ASSERT_TRUE(rig.env.RunUntil(
-      [&] { return !rig.view.Text(kIdcPut1).empty(); }, 1000));
+  ASSERT_TRUE(
+      rig.env.RunUntil([&] { return !rig.view.Text(kIdcPut1).empty(); }, 1000));
   EXPECT_EQ(rig.env.NowMs(), 62'100);
   EXPECT_EQ(rig.view.Text(kIdcCount1), "Buffer1数据个数：1");
   EXPECT_EQ(rig.view.Text(kIdcFree1), "Buffer1空闲个数：9");
@@ -61,17 +61,29 @@ TEST_F(MidTransferTest, PauseFreezesEverythingUntilContinue) {
 }
 
 TEST_F(MidTransferTest, EndDuringTheHoldLeavesTheTransferCutShort) {
+  // The results dialog opens over an ended run: every worker stopped, only
+  // Reset and Parameter settings enabled.
+  const std::vector<WorkerId> run = rig.TableWorkers();
+  ASSERT_EQ(run.size(), 12u);
+  rig.dialogs.onResults = [&] {
+    const port::Snapshot snap = rig.env.Inspect();
+    for (WorkerId id : run) EXPECT_TRUE(PipelineRig::Find(snap, id)->stopped);
+    for (int id : {kIdcStart, kIdcPause, kIdcContinue, kIdcEnd})
+      EXPECT_FALSE(rig.view.Enabled(id)) << id;
+    for (int id : {kIdcReset, kIdcSettings}) EXPECT_TRUE(rig.view.Enabled(id));
+  };
   const std::size_t mark = rig.view.calls.size();
   rig.control.End();  // returns although the hold is under way
+  EXPECT_EQ(rig.dialogs.resultsShown, 1);
 
   Calls expected;
   for (int n = 11; n >= 0; --n)
     expected.push_back("SetText(1043, 总线程个数：" + std::to_string(n) + ")");
-  expected.insert(expected.end(),
-                  {"SetText(1044, 等待/阻塞线程数：0)",
-                   "SetText(1045, 运行线程数：0)", "EnableButton(1010, 0)",
-                   "EnableButton(1011, 0)", "EnableButton(1012, 1)",
-                   "EnableButton(1013, 1)"});
+  expected.insert(
+      expected.end(),
+      {"SetText(1044, 等待/阻塞线程数：0)", "SetText(1045, 运行线程数：0)",
+       "EnableButton(1010, 0)", "EnableButton(1011, 0)",
+       "EnableButton(1012, 1)", "EnableButton(1013, 1)"});
   EXPECT_EQ(rig.view.ChangesSince(mark), expected);
   EXPECT_EQ(rig.state.startClock, 0);
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "pipeline_rig.h"
@@ -22,7 +22,9 @@ struct Shape {
   std::array<int, kStageCount> speeds;
   std::array<int, kBufferCount> capacities;
 };
-void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Shape& s, std::ostream* os) {
+  *os << s.name;
+}
 
 // The first broken invariant at this moment, or "".
 std::string Broken(PipelineRig& rig) {
@@ -44,8 +46,8 @@ std::string Broken(PipelineRig& rig) {
     if (owner != port::kNoWorker) continue;
     const int entries = static_cast<int>(rig.List(id).size());
     if (entries != b.count || b.count < 0 || b.count > b.capacity)
-      out << BufferName(id) << ": " << entries << " entries, count "
-          << b.count << ", capacity " << b.capacity;
+      out << BufferName(id) << ": " << entries << " entries, count " << b.count
+          << ", capacity " << b.capacity;
   }
   const int running = rig.state.runningThreads;
   const int total = rig.state.totalThreads;
@@ -81,15 +83,22 @@ TEST_P(InvariantsTest, HoldAfterEveryStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, InvariantsTest,
-    ::testing::Values(
-        Shape{"Teaching", {2, 2, 2, 2, 2, 2}, {2000, 3000, 4000, 4000, 4000, 4000},
-              {10, 10, 10, 10}},
-        Shape{"TenThreadsTinyBuffers", {10, 10, 10, 10, 10, 10},
-              {0, 0, 0, 0, 0, 0}, {3, 1, 2, 5}},
-        Shape{"UnevenPaces", {3, 1, 4, 2, 1, 5}, {0, 700, 100, 2500, 0, 300},
-              {20, 4, 7, 1}},
-        Shape{"NothingLeaves", {10, 3, 3, 3, 3, 0}, {0, 0, 0, 0, 0, 0},
-              {5, 5, 5, 5}}),
+    ::testing::Values(Shape{"Teaching",
+                            {2, 2, 2, 2, 2, 2},
+                            {2000, 3000, 4000, 4000, 4000, 4000},
+                            {10, 10, 10, 10}},
+                      Shape{"TenThreadsTinyBuffers",
+                            {10, 10, 10, 10, 10, 10},
+                            {0, 0, 0, 0, 0, 0},
+                            {3, 1, 2, 5}},
+                      Shape{"UnevenPaces",
+                            {3, 1, 4, 2, 1, 5},
+                            {0, 700, 100, 2500, 0, 300},
+                            {20, 4, 7, 1}},
+                      Shape{"NothingLeaves",
+                            {10, 3, 3, 3, 3, 0},
+                            {0, 0, 0, 0, 0, 0},
+                            {5, 5, 5, 5}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

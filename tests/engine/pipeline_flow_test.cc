@@ -21,8 +21,10 @@ using port::WorkerId;
 
 // The buffer each stage waits for a free place in once everything is full.
 const std::map<StageId, BufferId> kPlacesInto = {
-    {StageId::Put, BufferId::Buffer1},   {StageId::Move1, BufferId::Buffer2},
-    {StageId::Move2, BufferId::Buffer3}, {StageId::Move3, BufferId::Buffer4},
+    {StageId::Put, BufferId::Buffer1},
+    {StageId::Move1, BufferId::Buffer2},
+    {StageId::Move2, BufferId::Buffer3},
+    {StageId::Move3, BufferId::Buffer4},
     {StageId::Move4, BufferId::Buffer4}};
 
 StageId StageOf(PipelineRig& rig, WorkerId id) {
@@ -51,7 +53,8 @@ TEST(NoGetTest, EveryBufferFillsAndEveryWorkerEndsUpWaiting) {
       << rig.env.Inspect().ToString();
 
   for (BufferId id : kAllBuffers) EXPECT_EQ(rig.List(id).size(), 10u);
-  EXPECT_EQ(rig.view.CallsOn(kIdcRunning).back(), "SetText(1045, 运行线程数:0)");
+  EXPECT_EQ(rig.view.CallsOn(kIdcRunning).back(),
+            "SetText(1045, 运行线程数:0)");
   EXPECT_EQ(rig.view.CallsOn(kIdcWaiting).back(),
             "SetText(1044, 等待/阻塞线程数:10)");
   for (const port::WorkerInfo& w : rig.env.Inspect().workers) {
@@ -73,7 +76,9 @@ struct IdleStageCase {
   std::vector<BufferId> untouched;
   std::vector<BufferId> flowing;  // still passing items on
 };
-void PrintTo(const IdleStageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IdleStageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class IdleStageTest : public ::testing::TestWithParam<IdleStageCase> {};
 
@@ -95,8 +100,8 @@ TEST_P(IdleStageTest, UpstreamFillsDownstreamNeverMoves) {
   for (BufferId id : c.untouched) {
     const BufferState& b = rig.Buf(id);
     EXPECT_EQ(b.putCount, 0) << BufferName(id);
-    for (int control : {b.list, b.putLabel, b.countLabel, b.freeLabel,
-                        b.fillBar})
+    for (int control :
+         {b.list, b.putLabel, b.countLabel, b.freeLabel, b.fillBar})
       EXPECT_EQ(rig.view.CallsOn(control), std::vector<std::string>{})
           << BufferName(id);
   }
@@ -123,12 +128,36 @@ using B = BufferId;
 INSTANTIATE_TEST_SUITE_P(
     Stages, IdleStageTest,
     ::testing::Values(
-        IdleStageCase{"NoPut", {0, 2, 2, 2, 2, 2}, {}, {B::Buffer1, B::Buffer2, B::Buffer3, B::Buffer4}, {}},
-        IdleStageCase{"NoMove1", {2, 0, 2, 2, 2, 2}, {}, {B::Buffer2}, {B::Buffer1, B::Buffer3, B::Buffer4}},
-        IdleStageCase{"NoMove2", {2, 2, 0, 2, 2, 2}, {}, {B::Buffer3}, {B::Buffer1, B::Buffer2, B::Buffer4}},
-        IdleStageCase{"NoMove1NorMove2", {2, 0, 0, 2, 2, 2}, {B::Buffer1}, {B::Buffer2, B::Buffer3, B::Buffer4}, {}},
-        IdleStageCase{"NoMove3NorMove4", {2, 2, 2, 0, 0, 2}, {B::Buffer1, B::Buffer2, B::Buffer3}, {B::Buffer4}, {}},
-        IdleStageCase{"NoGet", {2, 2, 2, 2, 2, 0}, {B::Buffer1, B::Buffer2, B::Buffer3, B::Buffer4}, {}, {}}),
+        IdleStageCase{"NoPut",
+                      {0, 2, 2, 2, 2, 2},
+                      {},
+                      {B::Buffer1, B::Buffer2, B::Buffer3, B::Buffer4},
+                      {}},
+        IdleStageCase{"NoMove1",
+                      {2, 0, 2, 2, 2, 2},
+                      {},
+                      {B::Buffer2},
+                      {B::Buffer1, B::Buffer3, B::Buffer4}},
+        IdleStageCase{"NoMove2",
+                      {2, 2, 0, 2, 2, 2},
+                      {},
+                      {B::Buffer3},
+                      {B::Buffer1, B::Buffer2, B::Buffer4}},
+        IdleStageCase{"NoMove1NorMove2",
+                      {2, 0, 0, 2, 2, 2},
+                      {B::Buffer1},
+                      {B::Buffer2, B::Buffer3, B::Buffer4},
+                      {}},
+        IdleStageCase{"NoMove3NorMove4",
+                      {2, 2, 2, 0, 0, 2},
+                      {B::Buffer1, B::Buffer2, B::Buffer3},
+                      {B::Buffer4},
+                      {}},
+        IdleStageCase{"NoGet",
+                      {2, 2, 2, 2, 2, 0},
+                      {B::Buffer1, B::Buffer2, B::Buffer3, B::Buffer4},
+                      {},
+                      {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // runTimeMs after the first Get transfer is the time from Start's clock
@@ -140,8 +169,8 @@ TEST(RunTimeTest, FirstGetTransferMeasuresFromStart) {
   rig.env.RunFor(1234);
   rig.control.Start();
   ASSERT_EQ(rig.state.startClock, 1234);
-  ASSERT_TRUE(rig.env.RunUntil([&] { return rig.state.lastGetClock != 0; },
-                               60'000));
+  ASSERT_TRUE(
+      rig.env.RunUntil([&] { return rig.state.lastGetClock != 0; }, 60'000));
   // Four holds of 500 ms back to back: Put, Move1, Move3, Get.
   EXPECT_EQ(rig.state.lastGetClock, 1234 + 2000);
   EXPECT_EQ(rig.state.runTimeMs, 2000);
@@ -152,8 +181,8 @@ TEST(RunTimeTest, TeachingRunMeasuresToTheEndOfTheFirstGetTransfer) {
   rig.SetSpeeds(kTeachingSpeeds);
   rig.env.RunFor(777);
   rig.control.Start();
-  ASSERT_TRUE(rig.env.RunUntil([&] { return rig.state.lastGetClock != 0; },
-                               120'000));
+  ASSERT_TRUE(
+      rig.env.RunUntil([&] { return rig.state.lastGetClock != 0; }, 120'000));
   // The transfer ends with its Buffer4 fill bar, the first one written
   // after Get's first deletion.
   const auto& calls = rig.view.calls;

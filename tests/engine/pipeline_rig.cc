@@ -130,16 +130,16 @@ void PipelineRig::Preload(BufferId id, const std::vector<std::string>& items) {
   b.count = n;
   b.putCount = n;
   const std::string name = BufferName(id);
-  b.emptySlots = env.CreateSemaphore(b.capacity - n, b.capacity,
-                                     name + ".emptySlots");
+  b.emptySlots =
+      env.CreateSemaphore(b.capacity - n, b.capacity, name + ".emptySlots");
   b.fullSlots = env.CreateSemaphore(n, b.capacity, name + ".fullSlots");
 }
 
 port::WorkerId PipelineRig::Spawn(StageId stage) {
   const WorkerRoutine routine = RoutineOf(stage);
-  const port::WorkerId id = env.CreateWorker(
-      std::string(StageName(stage)) + " (spawned)",
-      [this, routine] { routine(ctx); });
+  const port::WorkerId id =
+      env.CreateWorker(std::string(StageName(stage)) + " (spawned)",
+                       [this, routine] { routine(ctx); });
   ++state.totalThreads;
   return id;
 }
@@ -183,8 +183,8 @@ std::vector<port::WorkerId> PipelineRig::TableWorkers() {
 ScratchDir::ScratchDir() {
   static std::atomic<int> serial{0};
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string leaf = "varnel_" + std::to_string(::getpid()) + "_" +
-                     std::to_string(serial++);
+  std::string leaf =
+      "varnel_" + std::to_string(::getpid()) + "_" + std::to_string(serial++);
   if (info != nullptr) leaf += std::string("_") + info->name();
   for (char& c : leaf)
     if (c == '/') c = '_';

@@ -70,6 +70,7 @@ class ScriptedDialogs : public RunDialogs {
   InputMode mode = InputMode::RandomChar;
   std::string path;
   std::function<void()> onSettings;  // what the settings dialog changes
+  std::function<void()> onResults;   // what the results dialog looks at
 
   int inputShown = 0;
   int settingsShown = 0;
@@ -77,7 +78,10 @@ class ScriptedDialogs : public RunDialogs {
 
   void ShowInputSource() override;
   void ShowSettings() override;
-  void ShowResults() override { ++resultsShown; }
+  void ShowResults() override {
+    ++resultsShown;
+    if (onResults) onResults();
+  }
 
  private:
   PipelineState& state_;

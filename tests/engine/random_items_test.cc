@@ -29,7 +29,7 @@ Items FirstItems(std::size_t n) {
 
 TEST(RandomItemsTest, EveryPutThreadMakesTheSameSequence) {
   const Items kFirstTen = {")", "#", ">", "\x04", "a",
-                           "l", "V", ".", "R", "\x10"};
+                           "l", "V", ".", "R",    "\x10"};
   ASSERT_EQ(FirstItems(10), kFirstTen);
 
   PipelineRig rig;
