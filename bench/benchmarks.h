@@ -1,0 +1,29 @@
+#pragma once
+
+// The six benchmarks of varnel_bench. Each prints its figures as
+// "name: value (goal)" lines (report.h).
+
+#include "bench_options.h"
+
+namespace varnel::bench {
+
+// Items through the pipeline per second on the real clock against the same
+// configuration on the simulated clock, where the platform costs nothing.
+void RunThroughputBench(const Options& o);
+// Transfers per second without hold and pauses: the engine against the same
+// pipeline written directly on the standard library.
+void RunOverheadBench(const Options& o);
+// View calls of 60 workers carried out by a Qt window thread.
+void RunViewLatencyBench(const Options& o);
+// Pause, Continue and End with 60 workers mid-run.
+void RunCommandLatencyBench(const Options& o);
+// CPU per wall second with the default configuration; peak memory with 60
+// workers against none; growth over a soak. Starts child processes.
+void RunCostBench(const Options& o);
+// The program's start-up against a minimal Qt dialog program.
+void RunStartupBench(const Options& o);
+
+// Child processes of RunCostBench; returns the exit status.
+int RunCostChild(const Options& o);
+
+}  // namespace varnel::bench

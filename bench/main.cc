@@ -1,0 +1,44 @@
+// varnel_bench: measures the program against its performance goals and
+// prints one line per figure, "name: value (goal)". Exits with 1 when a goal
+// is missed.
+
+#include <QApplication>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "bench_options.h"
+#include "benchmarks.h"
+#include "report.h"
+#include "window_rig.h"
+
+int main(int argc, char** argv) {
+  using namespace varnel::bench;
+  Options o;
+  try {
+    o = ParseOptions(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n%s", e.what(), kUsage);
+    return 2;
+  }
+  if (o.help) {
+    std::printf("%s", kUsage);
+    return 0;
+  }
+  if (!o.child.empty()) return RunCostChild(o);
+
+  std::printf("varnel_bench%s\n", o.quick ? " --quick" : "");
+  if (o.Selected("throughput")) RunThroughputBench(o);
+  if (o.Selected("overhead")) RunOverheadBench(o);
+  if (o.Selected("view") || o.Selected("command")) {
+    // The window benchmarks run on this thread as the window thread.
+    PrepareQtEnvironment();
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    if (o.Selected("view")) RunViewLatencyBench(o);
+    if (o.Selected("command")) RunCommandLatencyBench(o);
+  }
+  if (o.Selected("cost")) RunCostBench(o);
+  if (o.Selected("startup")) RunStartupBench(o);
+  return MissedGoals() == 0 ? 0 : 1;
+}

@@ -1,0 +1,71 @@
+#include "window_rig.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QtGlobal>
+
+#include "varnel_dlg.h"
+
+namespace varnel::bench {
+
+namespace {
+
+// Enough for a long run of 60 workers; later calls are counted, not timed.
+constexpr std::size_t kMaxCallSamples = 1 << 21;
+
+QtMessageHandler qtHandler = nullptr;
+
+// Qt's notes about running headless say nothing about the figures.
+void DropHeadlessNotes(QtMsgType type, const QMessageLogContext& context,
+                       const QString& message) {
+  if (type == QtWarningMsg &&
+      (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")) ||
+       message.contains(QLatin1String("propagateSizeHints"))))
+    return;
+  qtHandler(type, context, message);
+}
+
+}  // namespace
+
+WindowRig::WindowRig(const RunConfig& config)
+    : env_(threads_, kMaxCallSamples), dialogs_(state_, config) {
+  window_ = std::make_unique<ui::CVarnelDlg>(state_, env_, dialogs_);
+  window_->show();
+}
+
+WindowRig::~WindowRig() {
+  window_->done(0);  // stops every worker, as closing the window does
+  window_.reset();
+}
+
+void WindowRig::Start() {
+  window_->OnBnClickedStart();
+}
+void WindowRig::Pause() {
+  window_->OnBnClickedPause();
+}
+void WindowRig::Continue() {
+  window_->OnBnClickedContinue();
+}
+void WindowRig::End() {
+  window_->OnBnClickedEnd();
+}
+void WindowRig::Reset() {
+  window_->OnBnClickedReset();
+}
+
+void PumpEvents(double ms) {
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(ms), Qt::PreciseTimer, &loop,
+                     &QEventLoop::quit);
+  loop.exec();
+}
+
+void PrepareQtEnvironment() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_NO_GLIB", "1");
+  qtHandler = qInstallMessageHandler(DropHeadlessNotes);
+}
+
+}  // namespace varnel::bench

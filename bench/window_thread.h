@@ -1,0 +1,40 @@
+#pragma once
+
+// A window thread without widgets, for the engine benchmarks: it carries out
+// the workers' view calls whenever the Env's call-posted hook fires, and runs
+// the commands the benchmark hands it, as the Qt event loop does in the
+// program.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "port/env.h"
+
+namespace varnel::bench {
+
+class WindowThread {
+ public:
+  explicit WindowThread(port::Env& env);
+  ~WindowThread();  // unhooks from the Env, then joins
+  WindowThread(const WindowThread&) = delete;
+  WindowThread& operator=(const WindowThread&) = delete;
+
+  // Runs `task` on the window thread; returns when it is done.
+  void Invoke(const std::function<void()>& task);
+
+ private:
+  void Loop();
+
+  port::Env& env_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool callsPosted_ = false;                 // guarded by mu_
+  bool quit_ = false;                        // guarded by mu_
+  std::deque<std::function<void()>> tasks_;  // guarded by mu_
+  std::thread thread_;
+};
+
+}  // namespace varnel::bench
