@@ -6,7 +6,7 @@ namespace {
 
 using K = ControlKind;
 
-// Template order is tab and z order (Part 2.1, main dialog template 102).
+// Template order is tab and z order (main dialog template 102).
 constexpr ControlSpec kMainControls[] = {
     {K::kGroupBox, kNoId, "数据显示", 14, 16, 314, 181},
     {K::kStatic, kNoId, "Buffer1", 30, 35, 36, 9},

@@ -1,7 +1,7 @@
 #pragma once
 
 // Dialog templates 100 (About box) and 102 (main window) as data, and the
-// resource IDs of Part 2.1.
+// resource IDs the main window and About box use.
 
 #include "dialog_template.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // Stand-ins for the input-source, parameter-settings and results dialogs
-// until the real ones (Parts 2.2 to 2.4) are in place. They keep Part 1.3's
-// contracts: after ShowInputSource returns, startConfirmed says whether the
-// run starts (here always: random characters, confirmed); ShowSettings and
-// ShowResults change nothing.
+// for the screenshot tool, which needs no user input. They keep the run
+// commands' contracts: after ShowInputSource returns, startConfirmed says
+// whether the run starts (here always: random characters, confirmed);
+// ShowSettings and ShowResults change nothing.
 
 #include "pipeline_state.h"
 #include "run_dialogs.h"

@@ -37,7 +37,7 @@ bool CVarnelApp::InitInstance() {
   // the stopped workers' threads.
   port::ThreadEnv env;
   PipelineState& state = ProcessPipeline();
-  QtRunDialogs dialogs(state);  // choose, setting, data (Parts 2.2 to 2.4)
+  QtRunDialogs dialogs(state);  // choose, setting, data
   CVarnelDlg dlg(state, env, dialogs);
   dialogs.SetOwner(&dlg);
   dlg.exec();  // the result is not examined

@@ -2,7 +2,7 @@
 
 // The main window "Varnel" (dialog template 102): the four buffer lists,
 // fill bars and labels the workers write (MainView) and the six command
-// buttons of Run control (Part 1.3), whose clicks go to the OnBnClicked*
+// buttons of the run commands, whose clicks go to the OnBnClicked*
 // handlers. The About item "关于 Varnel(&A)..." (string 101, command 16) sits
 // in the window's system menu: on Windows the real one, elsewhere a context
 // menu of the window's background (right click); both reach OnSysCommand.
@@ -57,7 +57,7 @@ class CVarnelDlg : public QDialog {
   QIcon OnQueryDragIcon() const { return appIcon_; }
 
  public Q_SLOTS:
-  // Run control (Part 1.3), one per command button.
+  // The run commands, one per command button.
   void OnBnClickedStart();
   void OnBnClickedPause();
   void OnBnClickedContinue();

@@ -65,7 +65,7 @@ class StubDialogs : public RunDialogs {
   PipelineState& state_;
 };
 
-// The six command buttons in the order of Part 1.3's phase table.
+// The six command buttons in the order of the run-phase table.
 inline constexpr int kPhaseButtons[] = {kIdcStart, kIdcPause, kIdcContinue,
                                         kIdcEnd,   kIdcReset, kIdcSettings};
 // Phases as Phase() spells them (Start Pause Continue End Reset Settings).
