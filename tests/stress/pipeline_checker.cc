@@ -287,6 +287,12 @@ void PipelineChecker::Check(const RunFacts& f, const std::string& where) {
   } else if (s.inputMode != InputMode::FromFile && f.workersAlive) {
     VERIFY(s.fileReadPos == 0, "fileReadPos moved without a file");
   }
+  if (s.inputMode == InputMode::RandomChar && f.workersAlive) {
+    // One character of code 1..127 (code 0 makes the empty item).
+    for (const auto& [text, times] : view_.placedIntoFirst())
+      VERIFY(text.size() == 1 && text[0] > 0,
+             "random item \"" + text + "\" is not one character");
+  }
 
   // --- Nothing moves while paused or after End
   // ----------------------------------

@@ -1,6 +1,6 @@
 // Seeded stress of the run commands on the simulated clock.
 //
-//   VARNEL_STRESS_SEEDS=N       seeds to run, spread over the shards (240)
+//   VARNEL_STRESS_SEEDS=N       seeds to run, spread over the shards (400)
 //   VARNEL_STRESS_FIRST_SEED=K  first seed (1)
 //   VARNEL_STRESS_SEED=S        replay seed S alone, printing every step
 //   VARNEL_STRESS_SUMMARY=path  append each shard's figures to this file
@@ -26,7 +26,7 @@ namespace varnel::stress {
 namespace {
 
 constexpr int kShards = 8;
-constexpr std::uint64_t kDefaultSeeds = 240;
+constexpr std::uint64_t kDefaultSeeds = 400;
 constexpr int kMaxFailuresShown = 3;
 
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
