@@ -1,8 +1,7 @@
 // Engine overhead: with hold and pauses at 0 every transfer is nothing but
 // waits, give-backs and view calls, so transfers per second show what the
 // platform layer costs against the same pipeline written directly on the
-// standard library. Engine and yardstick run in alternating slices of one
-// run, so a change in the machine's load falls on both alike.
+// standard library. Engine and yardstick run in alternating slices.
 
 #include <chrono>
 #include <thread>
@@ -11,6 +10,7 @@
 #include "direct_pipeline.h"
 #include "null_view.h"
 #include "port/thread_env.h"
+#include "proc_stats.h"
 #include "report.h"
 #include "run_config.h"
 #include "run_control.h"
@@ -26,11 +26,17 @@ using Seconds = std::chrono::duration<double>;
 struct Tally {
   long long transfers = 0;
   double seconds = 0;
+  double cpuSeconds = 0;  // of the whole process, every thread
   double PerSecond() const { return seconds > 0 ? transfers / seconds : 0; }
-  void Add(long long t, double s) {
+  double CpuMicrosPerTransfer() const {
+    return transfers > 0 ? cpuSeconds * 1e6 / transfers : 0;
+  }
+  void Add(long long t, double s, double cpu) {
     transfers += t;
     seconds += s;
+    cpuSeconds += cpu;
   }
+  void Add(const Tally& o) { Add(o.transfers, o.seconds, o.cpuSeconds); }
 };
 
 void EngineSlice(const RunConfig& config, double seconds, Tally& tally) {
@@ -42,34 +48,47 @@ void EngineSlice(const RunConfig& config, double seconds, Tally& tally) {
   ConfigDialogs dialogs(state, config);
   WindowThread window(env);
   RunControl control(state, env, view, dialogs);
+  const double cpu = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   window.Invoke([&] { control.Start(); });
   std::this_thread::sleep_for(Seconds(seconds));
   window.Invoke([&] { control.End(); });
   tally.Add(CompletedTransfers(state),
-            Seconds(std::chrono::steady_clock::now() - start).count());
+            Seconds(std::chrono::steady_clock::now() - start).count(),
+            ProcessCpuSeconds() - cpu);
 }
 
 void DirectSlice(const RunConfig& config, DirectPipeline::Calls calls,
                  double seconds, Tally& tally) {
   NullView view;
   DirectPipeline pipeline(config, view, calls);
+  const double cpu = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   pipeline.Start();
   std::this_thread::sleep_for(Seconds(seconds));
   const long long transfers = pipeline.Stop();
   tally.Add(transfers,
-            Seconds(std::chrono::steady_clock::now() - start).count());
+            Seconds(std::chrono::steady_clock::now() - start).count(),
+            ProcessCpuSeconds() - cpu);
 }
 
 void Measure(const RunConfig& config, const Options& o) {
-  const int rounds = o.quick ? 2 : 4;
-  const double slice = o.Seconds(1.5, 0.5);
+  // Many short rounds, each engine then yardstick: on a shared machine the
+  // load changes from one second to the next, and a round's two slices see
+  // nearly the same load. The median of the rounds' ratios is the figure.
+  const int rounds = o.quick ? 5 : 15;
+  const double slice = o.Seconds(0.5, 0.3);
   Tally engine, direct, bare;
+  std::vector<double> ratios;
   for (int r = 0; r < rounds; ++r) {
-    EngineSlice(config, slice, engine);
-    DirectSlice(config, DirectPipeline::Calls::kWindowThread, slice, direct);
-    DirectSlice(config, DirectPipeline::Calls::kInline, slice / 2, bare);
+    Tally e, d;
+    EngineSlice(config, slice, e);
+    DirectSlice(config, DirectPipeline::Calls::kWindowThread, slice, d);
+    if (d.PerSecond() > 0) ratios.push_back(e.PerSecond() / d.PerSecond());
+    engine.Add(e);
+    direct.Add(d);
+    if (r % 3 == 0)
+      DirectSlice(config, DirectPipeline::Calls::kInline, slice / 2, bare);
   }
   const std::string prefix =
       "engine overhead " + std::to_string(config.WorkerCount()) + " workers";
@@ -78,11 +97,18 @@ void Measure(const RunConfig& config, const Options& o) {
   PrintInfo(prefix + " direct", Fixed(direct.PerSecond(), 0) + " transfers/s",
             "std::counting_semaphore + std::mutex, same view calls");
   PrintInfo(prefix + " bare", Fixed(bare.PerSecond(), 0) + " transfers/s",
-            "direct, view calls inline: no window thread");
-  PrintAtLeast(
-      prefix + " engine/direct",
-      direct.PerSecond() > 0 ? engine.PerSecond() / direct.PerSecond() : 0,
-      0.5);
+            "direct, view calls made inline: no window thread");
+  PrintAtLeast(prefix + " engine/direct", Percentile(ratios, 50), 0.5);
+  PrintInfo(prefix + " CPU per transfer",
+            "engine " + Fixed(engine.CpuMicrosPerTransfer(), 1) +
+                " us, direct " + Fixed(direct.CpuMicrosPerTransfer(), 1) +
+                " us",
+            "all threads; steadier than the rates on a loaded machine");
+  PrintInfo(prefix + " engine/direct spread",
+            Fixed(Percentile(ratios, 0), 2) + " to " +
+                Fixed(Percentile(ratios, 100), 2),
+            "lowest and highest of " + std::to_string(rounds) + " rounds of " +
+                Fixed(slice, 2) + " s");
 }
 
 }  // namespace

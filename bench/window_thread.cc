@@ -5,14 +5,8 @@
 namespace varnel::bench {
 
 WindowThread::WindowThread(port::Env& env) : env_(env) {
-  // The hook runs on a worker under the Env's lock: only flag and wake.
-  env_.SetCallPostedHook([this] {
-    {
-      std::lock_guard<std::mutex> lk(mu_);
-      callsPosted_ = true;
-    }
-    cv_.notify_one();
-  });
+  // The hook runs on a worker: it only wakes this thread.
+  env_.SetCallPostedHook([this] { wake_.release(); });
   thread_ = std::thread(&WindowThread::Loop, this);
 }
 
@@ -22,7 +16,7 @@ WindowThread::~WindowThread() {
     std::lock_guard<std::mutex> lk(mu_);
     quit_ = true;
   }
-  cv_.notify_one();
+  wake_.release();
   thread_.join();
 }
 
@@ -35,29 +29,24 @@ void WindowThread::Invoke(const std::function<void()>& task) {
       done.set_value();
     });
   }
-  cv_.notify_one();
+  wake_.release();
   done.get_future().wait();
 }
 
 void WindowThread::Loop() {
-  std::unique_lock<std::mutex> lk(mu_);
   for (;;) {
-    cv_.wait(lk, [&] { return quit_ || callsPosted_ || !tasks_.empty(); });
-    if (quit_) return;
-    if (callsPosted_) {
-      callsPosted_ = false;
-      // Never hold our lock while calling into the Env: its hook takes it.
-      lk.unlock();
-      env_.RunPendingCalls();
-      lk.lock();
+    wake_.acquire();
+    std::function<void()> task;
+    {
+      std::lock_guard<std::mutex> lk(mu_);
+      if (quit_) return;
+      if (!tasks_.empty()) {
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
     }
-    while (!tasks_.empty()) {
-      auto task = std::move(tasks_.front());
-      tasks_.pop_front();
-      lk.unlock();
-      task();
-      lk.lock();
-    }
+    if (task) task();
+    env_.RunPendingCalls();
   }
 }
 

@@ -3,12 +3,13 @@
 // A window thread without widgets, for the engine benchmarks: it carries out
 // the workers' view calls whenever the Env's call-posted hook fires, and runs
 // the commands the benchmark hands it, as the Qt event loop does in the
-// program.
+// program. It is woken through a semaphore, as the yardstick's window thread
+// (direct_pipeline.h) is, so both are measured with the same wake-up.
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 
 #include "port/env.h"
@@ -29,11 +30,10 @@ class WindowThread {
   void Loop();
 
   port::Env& env_;
+  std::counting_semaphore<> wake_{0};  // a unit per hook call or task
   std::mutex mu_;
-  std::condition_variable cv_;
-  bool callsPosted_ = false;                 // guarded by mu_
-  bool quit_ = false;                        // guarded by mu_
   std::deque<std::function<void()>> tasks_;  // guarded by mu_
+  bool quit_ = false;                        // guarded by mu_
   std::thread thread_;
 };
 
