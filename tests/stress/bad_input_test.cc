@@ -337,14 +337,20 @@ TEST(BadInputFile, FiftyMegabyteLineIsOneWholeItem) {
         static_cast<char>('a' + (i / 4096) % 26);
   WriteFile(path, line + "\nafter\n");
   FileRun run(path);
-  ASSERT_TRUE(run.RunUntilPlaced(3));
+  std::vector<std::int64_t> positions;
+  for (int k = 1; k <= 3; ++k) {
+    ASSERT_TRUE(run.RunUntilPlaced(k));
+    positions.push_back(run.pos());
+  }
+  EXPECT_EQ(positions,
+            (std::vector<std::int64_t>{kFiftyMegabytes + 1, kFiftyMegabytes + 7,
+                                       kFiftyMegabytes + 7}));
   const std::vector<std::string> items = run.Items();
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0].size(), line.size());
   EXPECT_TRUE(items[0] == line) << "the long line came out changed";
   EXPECT_EQ(items[1], "after");
   EXPECT_EQ(items[2], "");
-  EXPECT_EQ(run.pos(), kFiftyMegabytes + 7);
 }
 
 // Ten Put workers share one file while the pipeline carries the items away:
