@@ -59,7 +59,8 @@ int AtRest(const Options& o) {
 // Start) every half minute so thread and object creation is soaked too.
 // Resident memory is sampled every second.
 int Soak(const Options& o) {
-  const double seconds = o.quick ? 20 : o.soakMinutes * 60;
+  // At least a few samples on either side of the halfway mark.
+  const double seconds = std::max(o.quick ? 20 : o.soakMinutes * 60, 8.0);
   constexpr double kRunSeconds = 30;
   WindowRig rig(SaturatingConfig());
   PumpEvents(300);
