@@ -6,7 +6,7 @@ namespace varnel::port {
 
 bool SimEnv::Step(std::int64_t limitMs) {
   std::unique_lock<std::mutex> lk(mu_);
-  if (RunOnePendingCall(lk)) {
+  if (RunOnePendingCall(&lk)) {
     ++steps_;
     return true;
   }

@@ -100,11 +100,9 @@ ThreadEnv::~ThreadEnv() {
   std::unique_lock<std::mutex> lk(mu_);
   for (auto& w : workers_) {
     w->stopped = true;
+    DropCall(*w);
     w->cv.notify_one();
   }
-  calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
-                              [](PendingCall* c) { return !c->executing; }),
-               calls_.end());
   if (simulated_) {
     // Simulated workers move only with the baton: hand it to each in turn
     // until every one has unwound.
@@ -305,20 +303,50 @@ void ThreadEnv::CallOnWindowThread(const std::function<void()>& call) {
   auto& lk = *current_->lock;
   Checkpoint(w, lk);
   PendingCall pc{&w, &call};
-  calls_.push_back(&pc);
-  w.call = &pc;
-  if (!simulated_ && callPostedHook_ && !drainPosted_) {
-    drainPosted_ = true;
-    callPostedHook_();
+  bool post = false;
+  {
+    std::lock_guard<std::mutex> cl(callsMu_);
+    calls_.push_back(&pc);
+    if (!simulated_ && callPostedHook_ && !drainPosted_) {
+      drainPosted_ = true;
+      post = true;
+    }
   }
+  w.call = &pc;
+  if (post) callPostedHook_();
   try {
+    if (!simulated_) AwaitCall(w, pc, lk);
+    // Suspended meanwhile: held here until Resume.
     ParkUntilReady(w, Block::kViewCall, lk);
   } catch (const WorkerStopped&) {
-    std::erase(calls_, &pc);
+    {
+      std::lock_guard<std::mutex> cl(callsMu_);
+      std::erase(calls_, &pc);
+    }
     w.call = nullptr;
     throw;
   }
   w.call = nullptr;
+}
+
+void ThreadEnv::AwaitCall(Worker& w, PendingCall& pc,
+                          std::unique_lock<std::mutex>& lk) {
+  w.block = Block::kViewCall;
+  lk.unlock();
+  w.callOver.acquire();
+  lk.lock();
+}
+
+void ThreadEnv::DropCall(Worker& w) {
+  if (w.call == nullptr) return;
+  {
+    std::lock_guard<std::mutex> cl(callsMu_);
+    // Being carried out, it wakes when the call is over.
+    if (w.call->executing || w.call->done || w.call->dropped) return;
+    std::erase(calls_, w.call);
+    w.call->dropped = true;
+  }
+  if (!simulated_) w.callOver.release();
 }
 
 void ThreadEnv::Unexcluded(const std::function<void()>& io) {
@@ -397,7 +425,11 @@ ThreadEnv::Worker* ThreadEnv::Find(WorkerId id) {
 void ThreadEnv::Suspend(WorkerId id) {
   std::lock_guard<std::mutex> lk(mu_);
   if (Worker* w = Find(id); w != nullptr && !w->exited) {
-    w->suspended = true;
+    {
+      // Ordered with the window thread's choice of the next call.
+      std::lock_guard<std::mutex> cl(callsMu_);
+      w->suspended = true;
+    }
     // A suspended worker takes no new lock: one handed to it goes on.
     if (w->woken && w->block == Block::kMutex && w->mutex->owner_ == w->id)
       HandOnWake(*w);
@@ -410,11 +442,15 @@ void ThreadEnv::Resume(WorkerId id) {
   if (w == nullptr || w->exited || !w->suspended) return;
   w->suspended = false;
   w->cv.notify_one();
-  if (w->call != nullptr && !w->call->done && !simulated_ && callPostedHook_ &&
-      !drainPosted_) {
+  if (w->call == nullptr || w->call->done || simulated_ || !callPostedHook_)
+    return;
+  bool post = false;
+  {
+    std::lock_guard<std::mutex> cl(callsMu_);
+    post = !drainPosted_;
     drainPosted_ = true;
-    callPostedHook_();
   }
+  if (post) callPostedHook_();
 }
 
 void ThreadEnv::Stop(WorkerId id) {
@@ -422,59 +458,64 @@ void ThreadEnv::Stop(WorkerId id) {
   Worker* w = Find(id);
   if (w == nullptr || w->exited) return;
   w->stopped = true;
-  if (w->call != nullptr && !w->call->executing) std::erase(calls_, w->call);
+  DropCall(*w);
   w->cv.notify_one();
 }
 
-bool ThreadEnv::RunOnePendingCall(std::unique_lock<std::mutex>& lk,
-                                  Worker** wakeLater) {
-  auto it = std::find_if(calls_.begin(), calls_.end(), [](PendingCall* c) {
-    return !c->worker->suspended && !c->worker->stopped;
-  });
-  if (it == calls_.end()) return false;
-  PendingCall* pc = *it;
-  calls_.erase(it);
-  pc->executing = true;
-  lk.unlock();
-  // Workers are reaped only on this (the window) thread, so the one left
-  // here is still alive; its call is done, which it re-checks under mu_.
-  if (wakeLater != nullptr && *wakeLater != nullptr) {
-    (*wakeLater)->cv.notify_one();
-    *wakeLater = nullptr;
+bool ThreadEnv::RunOnePendingCall(std::unique_lock<std::mutex>* lk) {
+  PendingCall* pc = nullptr;
+  {
+    std::lock_guard<std::mutex> cl(callsMu_);
+    auto it = std::find_if(calls_.begin(), calls_.end(), [](PendingCall* c) {
+      return !c->worker->suspended && !c->worker->stopped;
+    });
+    if (it == calls_.end()) return false;
+    pc = *it;
+    calls_.erase(it);
+    pc->executing = true;
   }
+  // `pc` lives on the worker's stack until the call is over; the worker
+  // itself is reaped only on this thread.
+  Worker* const worker = pc->worker;
+  const auto finish = [&] {
+    if (lk != nullptr) lk->lock();
+    {
+      std::lock_guard<std::mutex> cl(callsMu_);
+      pc->executing = false;
+      pc->done = true;
+    }
+    if (!simulated_) worker->callOver.release();
+  };
+  if (lk != nullptr) lk->unlock();
   try {
     (*pc->fn)();
   } catch (...) {
-    lk.lock();
-    pc->executing = false;
-    pc->done = true;
-    pc->worker->cv.notify_one();
+    finish();
     throw;
   }
-  lk.lock();
-  pc->executing = false;
-  pc->done = true;
-  if (wakeLater != nullptr)
-    *wakeLater = pc->worker;
-  else
-    pc->worker->cv.notify_one();
+  finish();
   return true;
 }
 
 void ThreadEnv::RunPendingCalls() {
-  Worker* wake = nullptr;
-  {
+  if (simulated_) {
     std::unique_lock<std::mutex> lk(mu_);
-    drainPosted_ = false;
-    while (RunOnePendingCall(lk, &wake)) {
+    while (RunOnePendingCall(&lk)) {
     }
+    return;
   }
-  if (wake != nullptr) wake->cv.notify_one();
+  {
+    std::lock_guard<std::mutex> cl(callsMu_);
+    drainPosted_ = false;
+  }
+  while (RunOnePendingCall(nullptr)) {
+  }
 }
 
 void ThreadEnv::SetCallPostedHook(std::function<void()> hook) {
   std::lock_guard<std::mutex> lk(mu_);
   callPostedHook_ = std::move(hook);
+  std::lock_guard<std::mutex> cl(callsMu_);
   drainPosted_ = false;
 }
 
@@ -504,7 +545,10 @@ Snapshot ThreadEnv::Inspect() {
   std::lock_guard<std::mutex> lk(mu_);
   Snapshot s;
   s.nowMs = NowMs();
-  s.pendingViewCalls = calls_.size();
+  {
+    std::lock_guard<std::mutex> cl(callsMu_);
+    s.pendingViewCalls = calls_.size();
+  }
   for (auto& w : workers_) {
     WorkerInfo info;
     info.id = w->id;

@@ -9,6 +9,11 @@
 // every worker parked at a checkpoint and its marks take effect before the
 // worker can change anything else. Every wait loop re-checks its condition.
 //
+// The pending view calls have a lock of their own, `callsMu_` (taken after
+// `mu_` when both are needed): on the real clock the window thread carries
+// out calls without `mu_`, so it never waits for a computing worker, and a
+// worker waits for its call away from `mu_`.
+//
 // SimEnv (sim_env.h) reuses all of this with a clock that tests drive.
 
 #include <atomic>
@@ -19,6 +24,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 
 #include "port/env.h"
@@ -69,13 +75,20 @@ class ThreadEnv : public Env {
     std::function<void()> routine;
     std::thread thread;
     std::condition_variable cv;  // the worker parks on it
+    // Released once its view call is over or dropped (real clock only).
+    // Not a condition variable: glibc marks the mutex of one contended for
+    // whoever comes back from it, and every later unlock then costs a system
+    // call.
+    std::binary_semaphore callOver{0};
     ThreadRandom random;
 
     // All guarded by mu_.
     Activity activity = Activity::kStarting;
     Block block = Block::kStarting;
-    bool suspended = false;
-    bool stopped = false;
+    // Written under mu_ (suspended also under callsMu_); the window thread
+    // reads them under callsMu_ alone.
+    std::atomic<bool> suspended{false};
+    std::atomic<bool> stopped{false};
     bool exited = false;
     std::int64_t wakeAtMs = 0;       // kSleeping
     std::shared_ptr<Semaphore> sem;  // kSemaphore
@@ -89,8 +102,10 @@ class ThreadEnv : public Env {
   struct PendingCall {
     Worker* worker = nullptr;
     const std::function<void()>* fn = nullptr;
-    bool executing = false;
-    bool done = false;
+    // Written under callsMu_; read also under mu_ alone.
+    std::atomic<bool> executing{false};
+    std::atomic<bool> done{false};
+    bool dropped = false;  // guarded by callsMu_: by Stop, never to run
   };
 
   // Simulated time: the clock stands still unless a driver advances it, and
@@ -101,13 +116,10 @@ class ThreadEnv : public Env {
   bool Ready(const Worker& w) const;  // requires mu_
   std::int64_t NowMs() const;         // requires mu_ when simulated
 
-  // Carries out one pending call; false if none may run. Requires `lk` held;
-  // lets go of it while the call runs. With `wakeLater`, the worker of the
-  // call is not woken but left there for the caller to wake once it has let
-  // go of mu_ (a worker woken under mu_ would only block on it); a worker
-  // left there before is woken while this call runs.
-  bool RunOnePendingCall(std::unique_lock<std::mutex>& lk,
-                         Worker** wakeLater = nullptr);
+  // Carries out one pending call; false if none may run. `lk`, if given,
+  // holds mu_ and lets go of it while the call runs (the simulated driver);
+  // the window thread on the real clock passes none.
+  bool RunOnePendingCall(std::unique_lock<std::mutex>* lk);
   // Joins the threads of workers that have exited. Requires mu_ not held.
   void Reap();
 
@@ -119,11 +131,12 @@ class ThreadEnv : public Env {
   Worker* baton_ = nullptr;                     // guarded by mu_ (simulated)
   std::uint64_t nextParkSeq_ = 1;               // guarded by mu_
   std::list<std::unique_ptr<Worker>> workers_;  // guarded by mu_
-  std::deque<PendingCall*> calls_;              // guarded by mu_
+  mutable std::mutex callsMu_;
+  std::deque<PendingCall*> calls_;                    // guarded by callsMu_
   std::vector<std::weak_ptr<Semaphore>> semaphores_;  // guarded by mu_
   std::vector<std::weak_ptr<Mutex>> mutexes_;         // guarded by mu_
   std::function<void()> callPostedHook_;              // guarded by mu_
-  bool drainPosted_ = false;                          // guarded by mu_
+  bool drainPosted_ = false;                          // guarded by callsMu_
   double sleepScale_ = 1.0;                           // guarded by mu_
   WorkerId nextId_ = 1;                               // guarded by mu_
 
@@ -135,6 +148,12 @@ class ThreadEnv : public Env {
   // Parks the calling worker until Ready, then throws if it was stopped.
   void ParkUntilReady(Worker& w, port::Block why,
                       std::unique_lock<std::mutex>& lk);
+  // Waits, without mu_, until the window thread has carried out `pc` or
+  // Stop has dropped it. Requires mu_ held (let go of meanwhile).
+  void AwaitCall(Worker& w, PendingCall& pc, std::unique_lock<std::mutex>& lk);
+  // Drops the pending call of `w`, unless it is being carried out, and wakes
+  // `w`. Requires mu_.
+  void DropCall(Worker& w);
   // A checkpoint that blocks only while suspended.
   void Checkpoint(Worker& w, std::unique_lock<std::mutex>& lk);
   // Wakes one waiter of `object` that could take it now, the one parked
