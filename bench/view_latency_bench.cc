@@ -15,7 +15,7 @@
 namespace varnel::bench {
 
 void RunViewLatencyBench(const Options& o) {
-  const double seconds = o.Seconds(30, 6);
+  const double seconds = o.Seconds(30, 12);
   WindowRig rig(SaturatingConfig());
   PumpEvents(300);  // the window's first paint
 
