@@ -60,10 +60,10 @@ class ShownProbePlugin : public QGenericPlugin {
                     "shown_probe.json")
 
  public:
-  QObject* create(const QString& key, const QString& spec) override {
+  QObject* create(const QString& key, const QString& argument) override {
     if (key.compare(QLatin1String("shownprobe"), Qt::CaseInsensitive) != 0)
       return nullptr;
-    return new ShownProbe(spec);
+    return new ShownProbe(argument);
   }
 };
 
