@@ -165,7 +165,8 @@ bool ThreadEnv::Ready(const Worker& w) const {
     case Block::kSuspended:
       return true;
     case Block::kSleeping:
-      return NowMs() >= w.wakeAtMs;
+      return simulated_ ? NowMs() >= w.wakeAtMs
+                        : SteadyClock::now() >= w.wakeAt;
     case Block::kSemaphore:
       return w.sem->count_ > 0;
     case Block::kMutex:
@@ -193,8 +194,7 @@ void ThreadEnv::ParkUntilReady(Worker& w, port::Block why,
   } else {
     while (!Ready(w)) {
       if (w.block == Block::kSleeping && !w.suspended && !w.stopped) {
-        w.cv.wait_until(lk,
-                        kProcessStart + std::chrono::milliseconds(w.wakeAtMs));
+        w.cv.wait_until(lk, w.wakeAt);
       } else {
         w.cv.wait(lk);
       }
@@ -250,7 +250,21 @@ void ThreadEnv::Sleep(int ms) {
   Worker& w = Self();
   auto& lk = *current_->lock;
   const double scaled = std::max(0, ms) * sleepScale_;
-  w.wakeAtMs = NowMs() + static_cast<std::int64_t>(std::llround(scaled));
+  if (simulated_) {
+    w.wakeAtMs = NowMs() + static_cast<std::int64_t>(std::llround(scaled));
+  } else if (scaled <= 0) {
+    // Sleep(0) only lets the other workers run.
+    w.block = Block::kSleeping;
+    lk.unlock();
+    std::this_thread::yield();
+    lk.lock();
+    w.block = Block::kRunning;
+    Checkpoint(w, lk);
+    return;
+  } else {
+    w.wakeAt = SteadyClock::now() +
+               std::chrono::microseconds(std::llround(scaled * 1000.0));
+  }
   ParkUntilReady(w, Block::kSleeping, lk);
 }
 

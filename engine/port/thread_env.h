@@ -90,7 +90,9 @@ class ThreadEnv : public Env {
     std::atomic<bool> suspended{false};
     std::atomic<bool> stopped{false};
     bool exited = false;
-    std::int64_t wakeAtMs = 0;       // kSleeping
+    std::int64_t wakeAtMs = 0;  // kSleeping, simulated clock
+    // kSleeping, real clock: exact, so a sleep never ends early.
+    std::chrono::steady_clock::time_point wakeAt{};
     std::shared_ptr<Semaphore> sem;  // kSemaphore
     std::shared_ptr<Mutex> mutex;    // kMutex
     PendingCall* call = nullptr;     // kViewCall

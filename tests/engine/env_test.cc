@@ -314,3 +314,36 @@ TEST(ThreadEnvTest, ViewCallsAndStopOnRealThreads) {
 
 }  // namespace
 }  // namespace varnel::port
+
+namespace varnel::port {
+namespace {
+
+// A real sleep lasts at least its time, also when it starts just before a
+// millisecond boundary; Sleep(0) returns at once.
+TEST(ThreadEnvTest, SleepNeverEndsEarly) {
+  std::mutex mu;
+  std::condition_variable cv;
+  bool done = false;
+  std::vector<std::chrono::steady_clock::duration> slept;
+  {
+    ThreadEnv env;
+    env.CreateWorker("sleeper", [&] {
+      for (int i = 0; i < 20; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        env.Sleep(2);
+        slept.push_back(std::chrono::steady_clock::now() - t0);
+        env.Sleep(0);
+      }
+      std::lock_guard<std::mutex> lk(mu);
+      done = true;
+      cv.notify_all();
+    });
+    std::unique_lock<std::mutex> lk(mu);
+    cv.wait(lk, [&] { return done; });
+  }
+  ASSERT_EQ(slept.size(), 20u);
+  for (auto d : slept) EXPECT_GE(d, std::chrono::milliseconds(2));
+}
+
+}  // namespace
+}  // namespace varnel::port
