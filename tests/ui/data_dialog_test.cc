@@ -21,6 +21,8 @@
 #include "run_dialog_templates.h"
 #include "run_report.h"
 
+#include "report_files.h"
+
 namespace varnel::ui {
 namespace {
 
@@ -50,15 +52,8 @@ void FillSampleRun(PipelineState& s) {
   }
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
-
-QByteArray ExpectedReport() {
-  return ReadAll(QStringLiteral(VARNEL_TEST_DATA "/expected_report.txt"));
-}
+using testing::ExpectedReport;
+using testing::ReadAll;
 
 bool IsSaveDialog(QWidget* w) {
   return qobject_cast<QFileDialog*>(w);

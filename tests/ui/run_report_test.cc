@@ -14,6 +14,8 @@
 #include <csignal>
 #include <functional>
 
+#include "report_files.h"
+
 namespace varnel::ui {
 namespace {
 
@@ -30,15 +32,8 @@ RunFigures SampleFigures() {
   return f;
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
-
-QByteArray ExpectedReport() {
-  return ReadAll(QStringLiteral(VARNEL_TEST_DATA "/expected_report.txt"));
-}
+using testing::ExpectedReport;
+using testing::ReadAll;
 
 // Everything in `dir` but the names listed: a failed save must leave no
 // temporary file behind.
