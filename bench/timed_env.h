@@ -23,13 +23,19 @@ class TimedEnv final : public port::Env {
   void ClearSamples() { next_ = 0; }
 
   std::int32_t ClockMs() override { return inner_.ClockMs(); }
-  std::shared_ptr<port::Semaphore> CreateSemaphore(int initial, int maximum,
-                                                   std::string name) override {
-    return inner_.CreateSemaphore(initial, maximum, std::move(name));
+  std::shared_ptr<port::Semaphore> CreateSemaphore(
+      int initial, int maximum, std::string name,
+      port::ObjectTag tag = {}) override {
+    return inner_.CreateSemaphore(initial, maximum, std::move(name), tag);
   }
-  std::shared_ptr<port::Mutex> CreateMutex(std::string name) override {
-    return inner_.CreateMutex(std::move(name));
+  std::shared_ptr<port::Mutex> CreateMutex(std::string name,
+                                           port::ObjectTag tag = {}) override {
+    return inner_.CreateMutex(std::move(name), tag);
   }
+  void NoteItem(bool entered, int buffer, std::uint64_t item) override {
+    inner_.NoteItem(entered, buffer, item);
+  }
+  port::EventBatch DrainEvents() override { return inner_.DrainEvents(); }
   void Sleep(int ms) override { inner_.Sleep(ms); }
   void Wait(port::Semaphore& s) override { inner_.Wait(s); }
   bool Release(port::Semaphore& s) override { return inner_.Release(s); }
@@ -41,9 +47,9 @@ class TimedEnv final : public port::Env {
   }
   void SetActivity(port::Activity a) override { inner_.SetActivity(a); }
   int Rand() override { return inner_.Rand(); }
-  port::WorkerId CreateWorker(std::string name,
-                              std::function<void()> routine) override {
-    return inner_.CreateWorker(std::move(name), std::move(routine));
+  port::WorkerId CreateWorker(std::string name, std::function<void()> routine,
+                              port::WorkerTag tag = {}) override {
+    return inner_.CreateWorker(std::move(name), std::move(routine), tag);
   }
   void Suspend(port::WorkerId id) override { inner_.Suspend(id); }
   void Resume(port::WorkerId id) override { inner_.Resume(id); }

@@ -34,7 +34,24 @@
 // pending calls in RunPendingCalls; the call-posted hook tells it when to.
 //
 // Observation. Inspect() returns, without stopping anyone, what every worker
-// is doing and which worker owns each lock.
+// is doing, what it holds and waits for, and each object's count, owner and
+// waiters. Every change the layer sees is also recorded as an Event in a
+// bounded ring that the window thread drains (DrainEvents); workers never
+// block on the ring and never allocate for it, and when it is full the
+// oldest records go and are counted.
+//
+// Identity. A worker may carry its group and slot (the pipeline's stage and
+// the stage's thread slot), and an object its group, kind and partner (the
+// buffer it guards, free or filled places or the lock, and the other
+// semaphore of the pair), so that an observer needs no names to tell them
+// apart. A unit taken from one semaphore of a pair counts as held by the
+// worker until it gives back a unit of either semaphore of the pair.
+//
+// Threads of the calls. Inspect, DrainEvents, CreateSemaphore and
+// CreateMutex may be called from any thread, a worker included. Suspend,
+// Resume and Stop are window-side commands, but a worker may also give them
+// (tests use this to place a command at an exact point of another worker's
+// wake-up).
 //
 // Worker code must not catch WorkerStopped (no catch (...) in workers).
 
@@ -48,6 +65,8 @@ namespace varnel::port {
 
 using WorkerId = std::uint32_t;  // 0 names no worker
 inline constexpr WorkerId kNoWorker = 0;
+using ObjectId = std::uint32_t;  // a semaphore or mutex; 0 names none
+inline constexpr ObjectId kNoObject = 0;
 
 // Thrown at a checkpoint of a stopped worker to unwind its stack.
 struct WorkerStopped {};
@@ -75,42 +94,134 @@ enum class Block : std::uint8_t {
   kExited,     // stopped and unwound
 };
 
+// What an object is for, as its creator declares it.
+enum class ObjectKind : std::uint8_t {
+  kOther,
+  kFreePlaces,    // a semaphore counting the free places of a buffer
+  kFilledPlaces,  // a semaphore counting the filled places of a buffer
+  kBufferLock,    // the mutex of a buffer
+  kFileLock,      // the mutex of the input file
+};
+
 const char* ActivityName(Activity a);
 const char* BlockName(Block b);
+const char* ObjectKindName(ObjectKind k);
 
 class Semaphore;
 class Mutex;
 
+// Who a worker is beyond its id: the pipeline's stage and slot.
+struct WorkerTag {
+  int group = -1;
+  int slot = -1;
+};
+
+// What an object is beyond its name.
+struct ObjectTag {
+  int group = -1;  // the buffer it belongs to, -1 for none
+  ObjectKind kind = ObjectKind::kOther;
+  // The other semaphore of a pair (free and filled places of one buffer);
+  // kNoObject for none. Linked both ways when the second one is created.
+  ObjectId partner = kNoObject;
+};
+
+// What a worker holds: units of a semaphore taken and not yet given back,
+// or a mutex it owns (units 1).
+struct Holding {
+  ObjectId object = kNoObject;
+  int units = 0;
+  bool operator==(const Holding&) const = default;
+};
+
 struct WorkerInfo {
   WorkerId id = kNoWorker;
   std::string name;
+  WorkerTag tag;
   Activity activity = Activity::kStarting;
   Block block = Block::kStarting;
-  std::string waitingFor;  // the semaphore or mutex it waits for, if any
+  std::string waitingFor;          // the semaphore or mutex it waits for
+  ObjectId waitingOn = kNoObject;  // the same, by id
   bool suspended = false;
   bool stopped = false;
+  std::vector<Holding> holds;  // in the order it took them
+  std::int64_t sinceUs = 0;    // clock time of its last change of place
 };
 
 struct LockInfo {
   std::string name;
   WorkerId owner = kNoWorker;
+  ObjectId id = kNoObject;
+  ObjectTag tag;
+  // Freed and handed to `owner`, which has not run since.
+  bool handedOver = false;
+  std::vector<WorkerId> waiters;  // in the order they will be served
 };
 
 struct SemaphoreInfo {
   std::string name;
   int count = 0;
   int maximum = 0;
+  ObjectId id = kNoObject;
+  ObjectTag tag;
+  std::vector<WorkerId> waiters;  // in the order they will be served
 };
 
 struct Snapshot {
   std::int64_t nowMs = 0;
+  std::int64_t nowUs = 0;
   std::vector<WorkerInfo> workers;
   std::vector<LockInfo> locks;
   std::vector<SemaphoreInfo> semaphores;
   std::size_t pendingViewCalls = 0;
 
+  const WorkerInfo* FindWorker(WorkerId id) const;
+  const LockInfo* FindLock(ObjectId id) const;
+  const SemaphoreInfo* FindSemaphore(ObjectId id) const;
+  // The name of object `id`, or "" when it is gone.
+  std::string ObjectName(ObjectId id) const;
+
   // A readable dump, one line per worker and object (watchdogs print it).
   std::string ToString() const;
+};
+
+// One change the layer saw. Small and fixed-size so that recording one costs
+// a few stores.
+enum class EventKind : std::uint8_t {
+  kWorkerCreated,  // value: group, detail: slot
+  kActivity,       // detail: the new Activity
+  kBlock,          // detail: the new Block; object: what it waits for
+  kTook,           // object: the semaphore or mutex taken
+  kGaveBack,       // object: the semaphore given a unit or the mutex freed
+  kRefused,        // object: a give-back that was refused
+  kCallPosted,     // a view call became pending
+  kCallDone,       // the window thread carried it out
+  kCallDropped,    // Stop discarded it
+  kSuspended,
+  kResumed,
+  kStopped,
+  kExited,
+  kItemEntered,  // value: the buffer, item: the item's number
+  kItemLeft,     // value: the buffer, item: the item's number
+};
+
+const char* EventKindName(EventKind k);
+
+struct Event {
+  // Microseconds on the real clock, milliseconds on a simulated one
+  // (EventBatch::unitUs says which).
+  std::int64_t time = 0;
+  std::uint64_t item = 0;
+  WorkerId worker = kNoWorker;
+  ObjectId object = kNoObject;
+  std::int32_t value = 0;
+  EventKind kind = EventKind::kActivity;
+  std::uint8_t detail = 0;
+};
+
+struct EventBatch {
+  std::vector<Event> events;  // oldest first
+  std::uint64_t lost = 0;     // records overwritten since the last drain
+  std::int64_t unitUs = 1;    // microseconds per unit of Event::time
 };
 
 class Env {
@@ -126,9 +237,11 @@ class Env {
   // A counting semaphore holding `initial` of at most `maximum` units.
   // Requires 0 <= initial <= maximum.
   virtual std::shared_ptr<Semaphore> CreateSemaphore(int initial, int maximum,
-                                                     std::string name) = 0;
+                                                     std::string name,
+                                                     ObjectTag tag = {}) = 0;
   // A mutex owned by nobody.
-  virtual std::shared_ptr<Mutex> CreateMutex(std::string name) = 0;
+  virtual std::shared_ptr<Mutex> CreateMutex(std::string name,
+                                             ObjectTag tag = {}) = 0;
 
   // --- Worker side: checkpoints (worker threads only) ---------------------
   // Does nothing for at least `ms` milliseconds; 0 only lets others run.
@@ -151,11 +264,15 @@ class Env {
   virtual void SetActivity(Activity a) = 0;
   // The next value (0..32767) of the calling thread's own generator.
   virtual int Rand() = 0;
+  // Records that item `item` entered (or left) buffer `buffer` (an event;
+  // not a checkpoint).
+  virtual void NoteItem(bool entered, int buffer, std::uint64_t item) {}
 
   // --- Window side (the window thread only) --------------------------------
-  // Creates a worker that starts running `routine` at once.
-  virtual WorkerId CreateWorker(std::string name,
-                                std::function<void()> routine) = 0;
+  // Creates a worker that starts running `routine` at once; kNoWorker when
+  // the system cannot create its thread (nothing is left behind then).
+  virtual WorkerId CreateWorker(std::string name, std::function<void()> routine,
+                                WorkerTag tag = {}) = 0;
   virtual void Suspend(WorkerId id) = 0;
   virtual void Resume(WorkerId id) = 0;
   virtual void Stop(WorkerId id) = 0;
@@ -168,6 +285,8 @@ class Env {
 
   // --- Observation (any thread) ----------------------------------------------
   virtual Snapshot Inspect() = 0;
+  // Takes the events recorded since the last drain.
+  virtual EventBatch DrainEvents() { return {}; }
 };
 
 }  // namespace varnel::port

@@ -1,36 +1,34 @@
 #include "port/sim_env.h"
 
-#include <limits>
+#include "port/baton_scheduler.h"
+#include "port/clock.h"
 
 namespace varnel::port {
 
+SimEnv::SimEnv()
+    : EnvCore(std::make_unique<SimClock>(),
+              std::make_unique<BatonScheduler>()) {
+  simClock_ = &static_cast<SimClock&>(clock());
+  baton_ = &static_cast<BatonScheduler&>(scheduler());
+}
+
+SimEnv::~SimEnv() {
+  Shutdown();
+}
+
+std::int64_t SimEnv::NowMs() const {
+  return simClock_->Ms();
+}
+
 bool SimEnv::Step(std::int64_t limitMs) {
-  std::unique_lock<std::mutex> lk(mu_);
-  if (RunOnePendingCall(&lk)) {
+  if (baton_->Step(*this) != BatonScheduler::StepKind::kNone) {
     ++steps_;
     return true;
   }
-  Worker* pick = nullptr;
-  for (auto& w : workers_) {
-    if (w->exited || w->block == port::Block::kRunning) continue;
-    if (!Ready(*w)) continue;
-    if (pick == nullptr || w->parkSeq < pick->parkSeq) pick = w.get();
-  }
-  if (pick != nullptr) {
-    baton_ = pick;
-    pick->cv.notify_one();
-    schedulerCv_.wait(lk, [&] { return baton_ == nullptr; });
-    ++steps_;
-    return true;
-  }
-  std::int64_t next = std::numeric_limits<std::int64_t>::max();
-  for (auto& w : workers_) {
-    if (w->exited || w->suspended || w->stopped) continue;
-    if (w->block == port::Block::kSleeping && w->wakeAtMs > simNowMs_)
-      next = std::min(next, w->wakeAtMs);
-  }
-  if (next <= limitMs) {
-    simNowMs_ = next;
+  std::int64_t nextUs = 0;
+  if (baton_->NextWakeUp(*this, simClock_->NowUs(), &nextUs) &&
+      nextUs <= limitMs * 1000) {
+    simClock_->SetMs(nextUs / 1000);
     ++steps_;
     return true;
   }
@@ -41,7 +39,7 @@ void SimEnv::RunFor(std::int64_t ms) {
   const std::int64_t target = NowMs() + ms;
   while (Step(target)) {
   }
-  simNowMs_ = target;
+  simClock_->SetMs(target);
 }
 
 bool SimEnv::RunUntil(const std::function<bool()>& done, std::int64_t maxMs) {
@@ -50,7 +48,7 @@ bool SimEnv::RunUntil(const std::function<bool()>& done, std::int64_t maxMs) {
   while (Step(target)) {
     if (done()) return true;
   }
-  simNowMs_ = target;
+  simClock_->SetMs(target);
   return done();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // An Env on a clock that tests control. Workers are real threads, but only
-// one of them runs at a time, chosen by a fixed rule, and the clock moves
-// only when every worker is parked and no view call can be carried out: a
-// run of minutes takes milliseconds and every outcome is the same on every
-// machine.
+// one of them runs at a time, chosen by a fixed rule (BatonScheduler), and
+// the clock moves only when every worker is parked and no view call can be
+// carried out: a run of minutes takes milliseconds and every outcome is the
+// same on every machine.
 //
 // The thread that drives it (RunFor, RunUntil, Settle) plays the window
 // thread: it carries out the workers' view calls itself, before any worker
@@ -17,13 +17,17 @@
 #include <cstdint>
 #include <functional>
 
-#include "port/thread_env.h"
+#include "port/env_core.h"
 
 namespace varnel::port {
 
-class SimEnv : public ThreadEnv {
+class BatonScheduler;
+class SimClock;
+
+class SimEnv final : public EnvCore {
  public:
-  SimEnv() : ThreadEnv(true) {}
+  SimEnv();
+  ~SimEnv() override;
 
   // Runs until `ms` simulated milliseconds have passed.
   void RunFor(std::int64_t ms);
@@ -34,7 +38,7 @@ class SimEnv : public ThreadEnv {
   // Runs everything that can happen without the clock moving.
   void Settle() { RunFor(0); }
 
-  std::int64_t NowMs() const { return simNowMs_.load(); }
+  std::int64_t NowMs() const;
   // Scheduling steps taken so far (a view call, a worker's slice or a jump
   // of the clock each count one).
   std::uint64_t steps() const { return steps_; }
@@ -43,7 +47,9 @@ class SimEnv : public ThreadEnv {
   // One step that can happen no later than `limitMs`; false if none.
   bool Step(std::int64_t limitMs);
 
-  std::uint64_t steps_ = 0;  // touched by the driving thread only
+  SimClock* simClock_ = nullptr;     // owned by the core
+  BatonScheduler* baton_ = nullptr;  // owned by the core
+  std::uint64_t steps_ = 0;          // touched by the driving thread only
 };
 
 }  // namespace varnel::port

@@ -1,9 +1,9 @@
 #pragma once
 
 // The semaphore and mutex objects of the platform layer. Their state belongs
-// to the Env that created them and changes only under that Env's lock; the
-// objects themselves are handles that workers pass to Env::Wait and
-// Env::Release.
+// to the Env that created them and changes only under that Env's layer
+// lock; the objects themselves are handles that workers pass to Env::Wait
+// and Env::Release.
 
 #include <memory>
 #include <string>
@@ -12,35 +12,57 @@
 
 namespace varnel::port {
 
+class EnvCore;
+class FreeRunningScheduler;
+
 class Semaphore : public std::enable_shared_from_this<Semaphore> {
  public:
-  Semaphore(int initial, int maximum, std::string name)
-      : count_(initial), maximum_(maximum), name_(std::move(name)) {}
+  Semaphore(ObjectId id, int initial, int maximum, std::string name,
+            ObjectTag tag)
+      : count_(initial),
+        partner_(tag.partner),
+        id_(id),
+        maximum_(maximum),
+        name_(std::move(name)),
+        tag_(tag) {}
   Semaphore(const Semaphore&) = delete;
   Semaphore& operator=(const Semaphore&) = delete;
 
+  ObjectId id() const { return id_; }
   int maximum() const { return maximum_; }
   const std::string& name() const { return name_; }
+  const ObjectTag& tag() const { return tag_; }
 
  private:
-  friend class ThreadEnv;
-  int count_;  // guarded by the Env's lock; 0 <= count_ <= maximum_
+  friend class EnvCore;
+  friend class FreeRunningScheduler;
+  // Both under the Env's layer lock; 0 <= count_ <= maximum_.
+  int count_;
+  ObjectId partner_;  // set when the other semaphore of the pair is made
+  const ObjectId id_;
   const int maximum_;
   const std::string name_;
+  const ObjectTag tag_;
 };
 
 class Mutex : public std::enable_shared_from_this<Mutex> {
  public:
-  explicit Mutex(std::string name) : name_(std::move(name)) {}
+  Mutex(ObjectId id, std::string name, ObjectTag tag)
+      : id_(id), name_(std::move(name)), tag_(tag) {}
   Mutex(const Mutex&) = delete;
   Mutex& operator=(const Mutex&) = delete;
 
+  ObjectId id() const { return id_; }
   const std::string& name() const { return name_; }
+  const ObjectTag& tag() const { return tag_; }
 
  private:
-  friend class ThreadEnv;
-  WorkerId owner_ = kNoWorker;  // guarded by the Env's lock
+  friend class EnvCore;
+  friend class FreeRunningScheduler;
+  WorkerId owner_ = kNoWorker;  // under the Env's layer lock
+  const ObjectId id_;
   const std::string name_;
+  const ObjectTag tag_;
 };
 
 }  // namespace varnel::port

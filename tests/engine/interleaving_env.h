@@ -22,13 +22,19 @@ class InterleavingEnv final : public port::Env {
   }
 
   std::int32_t ClockMs() override { return sim_.ClockMs(); }
-  std::shared_ptr<port::Semaphore> CreateSemaphore(int initial, int maximum,
-                                                   std::string name) override {
-    return sim_.CreateSemaphore(initial, maximum, std::move(name));
+  std::shared_ptr<port::Semaphore> CreateSemaphore(
+      int initial, int maximum, std::string name,
+      port::ObjectTag tag = {}) override {
+    return sim_.CreateSemaphore(initial, maximum, std::move(name), tag);
   }
-  std::shared_ptr<port::Mutex> CreateMutex(std::string name) override {
-    return sim_.CreateMutex(std::move(name));
+  std::shared_ptr<port::Mutex> CreateMutex(std::string name,
+                                           port::ObjectTag tag = {}) override {
+    return sim_.CreateMutex(std::move(name), tag);
   }
+  void NoteItem(bool entered, int buffer, std::uint64_t item) override {
+    sim_.NoteItem(entered, buffer, item);
+  }
+  port::EventBatch DrainEvents() override { return sim_.DrainEvents(); }
   void Sleep(int ms) override { sim_.Sleep(ms); }
   void Wait(port::Semaphore& s) override { sim_.Wait(s); }
   bool Release(port::Semaphore& s) override { return sim_.Release(s); }
@@ -39,9 +45,9 @@ class InterleavingEnv final : public port::Env {
   }
   void SetActivity(port::Activity a) override { sim_.SetActivity(a); }
   int Rand() override { return sim_.Rand(); }
-  port::WorkerId CreateWorker(std::string name,
-                              std::function<void()> routine) override {
-    return sim_.CreateWorker(std::move(name), std::move(routine));
+  port::WorkerId CreateWorker(std::string name, std::function<void()> routine,
+                              port::WorkerTag tag = {}) override {
+    return sim_.CreateWorker(std::move(name), std::move(routine), tag);
   }
   void Suspend(port::WorkerId id) override { sim_.Suspend(id); }
   void Resume(port::WorkerId id) override { sim_.Resume(id); }

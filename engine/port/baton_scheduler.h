@@ -1,0 +1,51 @@
+#pragma once
+
+// The scheduling of a simulated run: only the worker holding the baton runs;
+// every other one is parked. A driver (SimEnv) takes one step at a time:
+// a pending view call first, oldest first, carried out by the driver
+// itself; else the ready worker that parked earliest, which runs to its
+// next checkpoint and hands the baton back; else nothing can happen before
+// the clock moves. Every outcome is the same on every machine.
+
+#include <condition_variable>
+#include <cstdint>
+
+#include "port/env_core.h"
+
+namespace varnel::port {
+
+class BatonScheduler final : public Scheduler {
+ public:
+  void AwaitFirstRun(EnvCore& core, WorkerRecord& w) override
+      REQUIRES(core.mu_);
+  void Park(EnvCore& core, WorkerRecord& w) override REQUIRES(core.mu_);
+  bool Yield(EnvCore& core, WorkerRecord& w) override REQUIRES(core.mu_) {
+    return false;  // parked as a sleep that is over at once
+  }
+  void Available(EnvCore& core, const void* object) override
+      REQUIRES(core.mu_) {}  // the driver looks at every parked worker
+  void Suspended(EnvCore& core, WorkerRecord& w) override REQUIRES(core.mu_) {}
+  void AwaitCall(EnvCore& core, WorkerRecord& w) override REQUIRES(core.mu_) {}
+  void CallOver(WorkerRecord& w) override {}
+  bool NoticesCalls() const override { return false; }
+  void RunPendingCalls(EnvCore& core) override EXCLUDES(core.mu_);
+  void Exited(EnvCore& core, WorkerRecord& w) override REQUIRES(core.mu_);
+  void UnwindAll(EnvCore& core) override REQUIRES(core.mu_);
+
+  // One step of the driver; false if nothing can happen before the clock
+  // moves. Requires the layer lock not held by the caller.
+  enum class StepKind { kNone, kViewCall, kWorker };
+  StepKind Step(EnvCore& core) EXCLUDES(core.mu_);
+  // The earliest wake-up of a sleeping worker later than `nowUs`, if any.
+  bool NextWakeUp(EnvCore& core, std::int64_t nowUs, std::int64_t* atUs)
+      EXCLUDES(core.mu_);
+
+ private:
+  // Gives the baton to `w` and waits until it comes back.
+  void RunUntilParked(EnvCore& core, WorkerRecord& w) REQUIRES(core.mu_);
+
+  std::condition_variable batonBack_;
+  WorkerRecord* baton_ = nullptr;  // under the layer lock
+};
+
+}  // namespace varnel::port

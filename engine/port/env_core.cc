@@ -1,0 +1,641 @@
+#include "port/env_core.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <system_error>
+
+namespace varnel::port {
+
+// What the calling thread is, if it is one of an Env's workers.
+struct EnvCore::Current {
+  EnvCore* env;
+  WorkerRecord* worker;
+  bool holdsLayer;  // false only inside Unexcluded
+};
+
+thread_local EnvCore::Current* EnvCore::current_ = nullptr;
+
+namespace {
+
+constexpr std::size_t kEventCapacity = 8192;
+// Semaphore units and locks a worker holds at most at once in the pipeline;
+// more only grows its list once.
+constexpr std::size_t kHoldingsReserved = 8;
+
+}  // namespace
+
+EnvCore::EnvCore(std::unique_ptr<Clock> clock,
+                 std::unique_ptr<Scheduler> scheduler)
+    : clock_(std::move(clock)),
+      scheduler_(std::move(scheduler)),
+      events_(kEventCapacity) {}
+
+EnvCore::~EnvCore() {
+  Shutdown();
+}
+
+void EnvCore::Shutdown() {
+  {
+    LayerLock lk(mu_);
+    for (auto& w : workers_) {
+      if (w->exited) continue;
+      w->stopped = true;
+      DropCall(*w);
+      w->cv.notify_one();
+    }
+    scheduler_->UnwindAll(*this);
+  }
+  // Every worker unwinds without the window thread: join them all. Workers
+  // are not touched under the lock any more, so the list is read without it.
+  std::list<std::unique_ptr<WorkerRecord>> all;
+  {
+    LayerLock lk(mu_);
+    all.swap(workers_);
+  }
+  for (auto& w : all)
+    if (w->thread.joinable()) w->thread.join();
+}
+
+std::int32_t EnvCore::ClockMs() {
+  return static_cast<std::int32_t>(clock_->NowMs());
+}
+
+bool EnvCore::CallerHoldsLayer() const {
+  return current_ != nullptr && current_->env == this && current_->holdsLayer;
+}
+
+WorkerRecord& EnvCore::Self() {
+  if (current_ == nullptr || current_->env != this)
+    throw std::logic_error("worker operation called outside a worker");
+  if (!current_->holdsLayer)
+    throw std::logic_error("worker operation called inside Unexcluded");
+  return *current_->worker;
+}
+
+void EnvCore::Record(EventKind kind, WorkerId worker, ObjectId object,
+                     std::int32_t value, std::uint8_t detail,
+                     std::uint64_t item) {
+  Event e;
+  e.time = clock_->EventTime();
+  e.item = item;
+  e.worker = worker;
+  e.object = object;
+  e.value = value;
+  e.kind = kind;
+  e.detail = detail;
+  events_.Record(e);
+}
+
+std::shared_ptr<Semaphore> EnvCore::CreateSemaphore(int initial, int maximum,
+                                                    std::string name,
+                                                    ObjectTag tag) {
+  if (maximum < 0 || initial < 0 || initial > maximum)
+    throw std::invalid_argument("semaphore needs 0 <= initial <= maximum");
+  if (CallerHoldsLayer()) {
+    mu_.AssertHeld();
+    return CreateSemaphoreLocked(initial, maximum, std::move(name), tag);
+  }
+  LayerLock lk(mu_);
+  return CreateSemaphoreLocked(initial, maximum, std::move(name), tag);
+}
+
+std::shared_ptr<Semaphore> EnvCore::CreateSemaphoreLocked(int initial,
+                                                          int maximum,
+                                                          std::string name,
+                                                          ObjectTag tag) {
+  auto s = std::make_shared<Semaphore>(nextObjectId_++, initial, maximum,
+                                       std::move(name), tag);
+  std::erase_if(semaphores_, [](auto& p) { return p.expired(); });
+  if (tag.partner != kNoObject) {
+    for (auto& weak : semaphores_)
+      if (auto other = weak.lock(); other && other->id_ == tag.partner)
+        other->partner_ = s->id_;
+  }
+  semaphores_.push_back(s);
+  return s;
+}
+
+std::shared_ptr<Mutex> EnvCore::CreateMutex(std::string name, ObjectTag tag) {
+  if (CallerHoldsLayer()) {
+    mu_.AssertHeld();
+    return CreateMutexLocked(std::move(name), tag);
+  }
+  LayerLock lk(mu_);
+  return CreateMutexLocked(std::move(name), tag);
+}
+
+std::shared_ptr<Mutex> EnvCore::CreateMutexLocked(std::string name,
+                                                  ObjectTag tag) {
+  auto m = std::make_shared<Mutex>(nextObjectId_++, std::move(name), tag);
+  std::erase_if(mutexes_, [](auto& p) { return p.expired(); });
+  mutexes_.push_back(m);
+  return m;
+}
+
+bool EnvCore::Ready(const WorkerRecord& w) const {
+  if (w.stopped) {
+    // The window thread may be running this worker's call on its stack.
+    return !(w.block == Block::kViewCall && w.call != nullptr &&
+             w.call->executing);
+  }
+  if (w.suspended) return false;
+  switch (w.block) {
+    case Block::kRunning:
+    case Block::kStarting:
+    case Block::kSuspended:
+      return true;
+    case Block::kSleeping:
+      return clock_->NowUs() >= w.wakeAtUs;
+    case Block::kSemaphore:
+      return w.sem->count_ > 0;
+    case Block::kMutex:
+      // Or handed to it by the scheduler.
+      return w.mutex->owner_ == kNoWorker ||
+             (w.woken && w.mutex->owner_ == w.id);
+    case Block::kViewCall:
+      return w.call->done;
+    case Block::kIo:
+    case Block::kExited:
+      return false;
+  }
+  return false;
+}
+
+void EnvCore::SetBlock(WorkerRecord& w, Block b, ObjectId object) {
+  w.block = b;
+  w.sinceUs = clock_->NowUs();
+  Record(EventKind::kBlock, w.id, object, 0, static_cast<std::uint8_t>(b));
+}
+
+void EnvCore::ParkUntilReady(WorkerRecord& w, Block why) {
+  ObjectId object = kNoObject;
+  if (why == Block::kSemaphore) object = w.sem->id_;
+  if (why == Block::kMutex) object = w.mutex->id_;
+  SetBlock(w, why, object);
+  w.parkSeq = nextParkSeq_++;
+  scheduler_->Park(*this, w);
+  SetBlock(w, Block::kRunning, kNoObject);
+  if (w.stopped) throw WorkerStopped{};
+}
+
+void EnvCore::Checkpoint(WorkerRecord& w) {
+  if (w.stopped) throw WorkerStopped{};
+  if (w.suspended) ParkUntilReady(w, Block::kSuspended);
+}
+
+void EnvCore::AddHolding(WorkerRecord& w, ObjectId object) {
+  for (Holding& h : w.holds) {
+    if (h.object == object) {
+      ++h.units;
+      return;
+    }
+  }
+  w.holds.push_back({object, 1});
+}
+
+void EnvCore::DropUnit(WorkerRecord& w, const Semaphore& s) {
+  const auto drop = [&](ObjectId object) {
+    for (auto it = w.holds.begin(); it != w.holds.end(); ++it) {
+      if (it->object != object) continue;
+      if (--it->units == 0) w.holds.erase(it);
+      return true;
+    }
+    return false;
+  };
+  if (!drop(s.id_) && s.partner_ != kNoObject) drop(s.partner_);
+}
+
+void EnvCore::DropLock(WorkerRecord& w, ObjectId object) {
+  std::erase_if(w.holds, [&](const Holding& h) { return h.object == object; });
+}
+
+void EnvCore::Sleep(int ms) {
+  WorkerRecord& w = Self();
+  mu_.AssertHeld();
+  const double scaled = std::max(0, ms) * sleepScale_;
+  if (scaled <= 0 && scheduler_->Yield(*this, w)) {
+    Checkpoint(w);
+    return;
+  }
+  w.wakeAtUs = clock_->DeadlineUs(scaled);
+  ParkUntilReady(w, Block::kSleeping);
+}
+
+void EnvCore::Wait(Semaphore& s) {
+  WorkerRecord& w = Self();
+  mu_.AssertHeld();
+  w.sem = s.shared_from_this();
+  try {
+    ParkUntilReady(w, Block::kSemaphore);
+  } catch (const WorkerStopped&) {
+    w.sem.reset();
+    throw;
+  }
+  --s.count_;
+  AddHolding(w, s.id_);
+  Record(EventKind::kTook, w.id, s.id_, s.count_);
+  w.sem.reset();
+}
+
+bool EnvCore::Release(Semaphore& s) {
+  WorkerRecord& w = Self();
+  mu_.AssertHeld();
+  Checkpoint(w);
+  if (s.count_ >= s.maximum_) {
+    Record(EventKind::kRefused, w.id, s.id_, s.count_);
+    return false;
+  }
+  ++s.count_;
+  DropUnit(w, s);
+  Record(EventKind::kGaveBack, w.id, s.id_, s.count_);
+  scheduler_->Available(*this, &s);
+  return true;
+}
+
+void EnvCore::Wait(Mutex& m) {
+  WorkerRecord& w = Self();
+  mu_.AssertHeld();
+  w.mutex = m.shared_from_this();
+  try {
+    ParkUntilReady(w, Block::kMutex);
+  } catch (const WorkerStopped&) {
+    w.mutex.reset();
+    throw;
+  }
+  m.owner_ = w.id;
+  AddHolding(w, m.id_);
+  Record(EventKind::kTook, w.id, m.id_);
+  w.mutex.reset();
+}
+
+bool EnvCore::Release(Mutex& m) {
+  WorkerRecord& w = Self();
+  mu_.AssertHeld();
+  Checkpoint(w);
+  if (m.owner_ != w.id) {
+    Record(EventKind::kRefused, w.id, m.id_);
+    return false;
+  }
+  m.owner_ = kNoWorker;
+  DropLock(w, m.id_);
+  Record(EventKind::kGaveBack, w.id, m.id_);
+  scheduler_->Available(*this, &m);
+  return true;
+}
+
+void EnvCore::CallOnWindowThread(const std::function<void()>& call) {
+  WorkerRecord& w = Self();
+  mu_.AssertHeld();
+  Checkpoint(w);
+  PendingCall pc;
+  pc.worker = &w;
+  pc.fn = &call;
+  const bool notice = scheduler_->NoticesCalls() && callPostedHook_;
+  const bool tell = calls_.Post(&pc, notice);
+  w.call = &pc;
+  Record(EventKind::kCallPosted, w.id);
+  if (tell) callPostedHook_();
+  try {
+    scheduler_->AwaitCall(*this, w);
+    // Suspended meanwhile: held here until Resume.
+    ParkUntilReady(w, Block::kViewCall);
+  } catch (const WorkerStopped&) {
+    calls_.Remove(&pc);
+    w.call = nullptr;
+    throw;
+  }
+  w.call = nullptr;
+}
+
+void EnvCore::DropCall(WorkerRecord& w) {
+  if (w.call == nullptr) return;
+  // Being carried out, it wakes when the call is over.
+  if (!calls_.Drop(w.call)) return;
+  Record(EventKind::kCallDropped, w.id);
+  scheduler_->CallOver(w);
+}
+
+void EnvCore::Unexcluded(const std::function<void()>& io) {
+  WorkerRecord& w = Self();
+  mu_.AssertHeld();
+  SetBlock(w, Block::kIo, kNoObject);
+  current_->holdsLayer = false;
+  mu_.Unlock();
+  try {
+    io();
+  } catch (...) {
+    mu_.Lock();
+    current_->holdsLayer = true;
+    SetBlock(w, Block::kRunning, kNoObject);
+    throw;
+  }
+  mu_.Lock();
+  current_->holdsLayer = true;
+  SetBlock(w, Block::kRunning, kNoObject);
+  Checkpoint(w);
+}
+
+void EnvCore::SetActivity(Activity a) {
+  WorkerRecord& w = Self();
+  mu_.AssertHeld();
+  if (w.activity == a) return;
+  w.activity = a;
+  w.sinceUs = clock_->NowUs();
+  Record(EventKind::kActivity, w.id, kNoObject, 0,
+         static_cast<std::uint8_t>(a));
+}
+
+int EnvCore::Rand() {
+  return Self().random.Next();
+}
+
+void EnvCore::NoteItem(bool entered, int buffer, std::uint64_t item) {
+  WorkerRecord& w = Self();
+  Record(entered ? EventKind::kItemEntered : EventKind::kItemLeft, w.id,
+         kNoObject, buffer, 0, item);
+}
+
+void EnvCore::ThreadMain(WorkerRecord* w) {
+  mu_.Lock();
+  Current cur{this, w, true};
+  current_ = &cur;
+  scheduler_->AwaitFirstRun(*this, *w);
+  SetBlock(*w, Block::kRunning, kNoObject);
+  if (!w->stopped) {
+    try {
+      w->routine();
+    } catch (const WorkerStopped&) {
+      // The stack is unwound; nothing the worker held is given back.
+    }
+  }
+  // The routine returns only by unwinding, with the layer lock held again.
+  mu_.AssertHeld();
+  w->exited = true;
+  SetBlock(*w, Block::kExited, kNoObject);
+  Record(EventKind::kExited, w->id);
+  scheduler_->Exited(*this, *w);
+  current_ = nullptr;
+  mu_.Unlock();
+}
+
+WorkerId EnvCore::CreateWorker(std::string name, std::function<void()> routine,
+                               WorkerTag tag) {
+  Reap();
+  LayerLock lk(mu_);
+  auto w = std::make_unique<WorkerRecord>();
+  w->id = nextId_++;
+  w->name = std::move(name);
+  w->tag = tag;
+  w->routine = std::move(routine);
+  w->parkSeq = nextParkSeq_++;
+  w->holds.reserve(kHoldingsReserved);
+  w->sinceUs = clock_->NowUs();
+  WorkerRecord* raw = w.get();
+  try {
+    if (failThreadCreations_ > 0) {
+      --failThreadCreations_;
+      throw std::system_error(
+          std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+    // The thread blocks on the layer lock until this function returns.
+    raw->thread = std::thread(&EnvCore::ThreadMain, this, raw);
+  } catch (const std::system_error&) {
+    return kNoWorker;  // nothing was registered
+  }
+  workers_.push_back(std::move(w));
+  Record(EventKind::kWorkerCreated, raw->id, kNoObject, tag.group,
+         static_cast<std::uint8_t>(tag.slot < 0 ? 0xFF : tag.slot));
+  return raw->id;
+}
+
+WorkerRecord* EnvCore::Find(WorkerId id) {
+  for (auto& w : workers_)
+    if (w->id == id) return w.get();
+  return nullptr;
+}
+
+void EnvCore::SuspendLocked(WorkerRecord& w) {
+  if (w.exited || w.suspended) return;
+  // Ordered with the window thread's choice of the next call.
+  calls_.SetUnderLock(w.suspended, true);
+  Record(EventKind::kSuspended, w.id);
+  scheduler_->Suspended(*this, w);
+}
+
+void EnvCore::ResumeLocked(WorkerRecord& w) {
+  if (w.exited || !w.suspended) return;
+  w.suspended = false;
+  Record(EventKind::kResumed, w.id);
+  w.cv.notify_one();
+  // Its call, held back while it was suspended, may run now.
+  if (w.call == nullptr || w.call->done || !scheduler_->NoticesCalls() ||
+      !callPostedHook_)
+    return;
+  if (calls_.ClaimNotice()) callPostedHook_();
+}
+
+void EnvCore::StopLocked(WorkerRecord& w) {
+  if (w.exited || w.stopped) return;
+  w.stopped = true;
+  Record(EventKind::kStopped, w.id);
+  DropCall(w);
+  w.cv.notify_one();
+}
+
+// A worker may give these commands too: it holds the layer lock already.
+#define VARNEL_WITH_LAYER(body) \
+  if (CallerHoldsLayer()) {     \
+    mu_.AssertHeld();           \
+    body;                       \
+    return;                     \
+  }                             \
+  LayerLock lk(mu_);            \
+  body
+
+void EnvCore::Suspend(WorkerId id) {
+  VARNEL_WITH_LAYER(if (WorkerRecord* w = Find(id)) SuspendLocked(*w));
+}
+
+void EnvCore::Resume(WorkerId id) {
+  VARNEL_WITH_LAYER(if (WorkerRecord* w = Find(id)) ResumeLocked(*w));
+}
+
+void EnvCore::Stop(WorkerId id) {
+  VARNEL_WITH_LAYER(if (WorkerRecord* w = Find(id)) StopLocked(*w));
+}
+
+#undef VARNEL_WITH_LAYER
+
+PendingCall* EnvCore::TakeRunnableCall() {
+  return calls_.TakeNext([](const PendingCall& c) {
+    return !c.worker->suspended && !c.worker->stopped;
+  });
+}
+
+void EnvCore::FinishCall(PendingCall* pc) {
+  // `pc` lives on the worker's stack until the call is over; the worker
+  // itself is reaped only on the window thread.
+  WorkerRecord* const worker = pc->worker;
+  const WorkerId id = worker->id;
+  calls_.Finish(pc);
+  Record(EventKind::kCallDone, id);
+  scheduler_->CallOver(*worker);
+}
+
+bool EnvCore::RunOneCallHoldingLayer() {
+  PendingCall* pc = TakeRunnableCall();
+  if (pc == nullptr) return false;
+  mu_.Unlock();
+  try {
+    (*pc->fn)();
+  } catch (...) {
+    mu_.Lock();
+    FinishCall(pc);
+    throw;
+  }
+  mu_.Lock();
+  FinishCall(pc);
+  return true;
+}
+
+bool EnvCore::RunOneCallWithoutLayer() {
+  PendingCall* pc = TakeRunnableCall();
+  if (pc == nullptr) return false;
+  try {
+    (*pc->fn)();
+  } catch (...) {
+    FinishCall(pc);
+    throw;
+  }
+  FinishCall(pc);
+  return true;
+}
+
+void EnvCore::RunPendingCalls() {
+  scheduler_->RunPendingCalls(*this);
+}
+
+void EnvCore::SetCallPostedHook(std::function<void()> hook) {
+  LayerLock lk(mu_);
+  callPostedHook_ = std::move(hook);
+  calls_.ForgetNotice();
+}
+
+void EnvCore::SetSleepScale(double scale) {
+  LayerLock lk(mu_);
+  sleepScale_ = std::max(0.0, scale);
+}
+
+void EnvCore::FailThreadCreation(int n) {
+  LayerLock lk(mu_);
+  failThreadCreations_ = std::max(0, n);
+}
+
+void EnvCore::Reap() {
+  std::vector<std::unique_ptr<WorkerRecord>> finished;
+  {
+    LayerLock lk(mu_);
+    for (auto it = workers_.begin(); it != workers_.end();) {
+      if ((*it)->exited) {
+        finished.push_back(std::move(*it));
+        it = workers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  // An exited worker only returns from its thread function: joins are short.
+  for (auto& w : finished) w->thread.join();
+}
+
+Snapshot EnvCore::Inspect() {
+  if (CallerHoldsLayer()) {
+    mu_.AssertHeld();
+    return InspectLocked();
+  }
+  LayerLock lk(mu_);
+  return InspectLocked();
+}
+
+Snapshot EnvCore::InspectLocked() {
+  Snapshot s;
+  s.nowUs = clock_->NowUs();
+  s.nowMs = clock_->NowMs();
+  s.pendingViewCalls = calls_.Size();
+  // Waiters in the order they will be served: those that can be served
+  // (neither suspended nor stopped) by arrival, then the others.
+  std::vector<const WorkerRecord*> byArrival;
+  for (auto& w : workers_) {
+    WorkerInfo info;
+    info.id = w->id;
+    info.name = w->name;
+    info.tag = w->tag;
+    info.activity = w->activity;
+    info.block = w->block;
+    if (w->block == Block::kSemaphore && w->sem) {
+      info.waitingFor = w->sem->name();
+      info.waitingOn = w->sem->id_;
+    }
+    if (w->block == Block::kMutex && w->mutex) {
+      info.waitingFor = w->mutex->name();
+      info.waitingOn = w->mutex->id_;
+    }
+    info.suspended = w->suspended;
+    info.stopped = w->stopped;
+    info.holds = w->holds;
+    info.sinceUs = w->sinceUs;
+    s.workers.push_back(std::move(info));
+    if (!w->exited) byArrival.push_back(w.get());
+  }
+  std::stable_sort(byArrival.begin(), byArrival.end(),
+                   [](const WorkerRecord* a, const WorkerRecord* b) {
+                     const bool aHeld = a->suspended || a->stopped;
+                     const bool bHeld = b->suspended || b->stopped;
+                     if (aHeld != bHeld) return !aHeld;
+                     return a->parkSeq < b->parkSeq;
+                   });
+  for (auto& weak : mutexes_) {
+    auto m = weak.lock();
+    if (!m) continue;
+    LockInfo info;
+    info.name = m->name();
+    info.owner = m->owner_;
+    info.id = m->id_;
+    info.tag = m->tag_;
+    for (const WorkerRecord* w : byArrival) {
+      if (w->block != Block::kMutex || w->mutex != m) continue;
+      if (w->id == m->owner_) {
+        info.handedOver = true;  // handed to it; it has not run since
+        continue;
+      }
+      info.waiters.push_back(w->id);
+    }
+    s.locks.push_back(std::move(info));
+  }
+  for (auto& weak : semaphores_) {
+    auto sem = weak.lock();
+    if (!sem) continue;
+    SemaphoreInfo info;
+    info.name = sem->name();
+    info.count = sem->count_;
+    info.maximum = sem->maximum_;
+    info.id = sem->id_;
+    info.tag = sem->tag_;
+    info.tag.partner = sem->partner_;
+    for (const WorkerRecord* w : byArrival)
+      if (w->block == Block::kSemaphore && w->sem == sem)
+        info.waiters.push_back(w->id);
+    s.semaphores.push_back(std::move(info));
+  }
+  return s;
+}
+
+EventBatch EnvCore::DrainEvents() {
+  EventBatch batch;
+  batch.unitUs = clock_->EventUnitUs();
+  batch.lost = events_.DrainInto(batch.events);
+  return batch;
+}
+
+}  // namespace varnel::port

@@ -1,0 +1,88 @@
+#include "port/free_running_scheduler.h"
+
+#include <thread>
+
+namespace varnel::port {
+
+void FreeRunningScheduler::AwaitFirstRun(EnvCore& core, WorkerRecord& w) {
+  while (!core.Ready(w)) core.mu_.Wait(w.cv);
+}
+
+void FreeRunningScheduler::Park(EnvCore& core, WorkerRecord& w) {
+  while (!core.Ready(w)) {
+    if (w.block == Block::kSleeping && !w.suspended && !w.stopped) {
+      core.mu_.WaitUntil(w.cv, RealClock::TimePointOf(w.wakeAtUs));
+    } else {
+      core.mu_.Wait(w.cv);
+    }
+    // Suspended after it was woken: the unit or mutex goes to another.
+    if (w.woken && !core.Ready(w)) HandOnWake(core, w);
+  }
+  // A stopped worker takes nothing it was woken for.
+  if (w.woken && w.stopped) HandOnWake(core, w);
+  w.woken = false;
+}
+
+bool FreeRunningScheduler::Yield(EnvCore& core, WorkerRecord& w) {
+  core.SetBlock(w, Block::kSleeping, kNoObject);
+  core.mu_.Unlock();
+  std::this_thread::yield();
+  core.mu_.Lock();
+  core.SetBlock(w, Block::kRunning, kNoObject);
+  return true;
+}
+
+void FreeRunningScheduler::Available(EnvCore& core, const void* object) {
+  // The earliest to park of those not woken yet; a woken one still on its
+  // way counts for the unit it was woken for.
+  WorkerRecord* pick = nullptr;
+  for (auto& w : core.workers_) {
+    const bool waits =
+        (w->block == Block::kSemaphore && w->sem.get() == object) ||
+        (w->block == Block::kMutex && w->mutex.get() == object);
+    if (!waits || w->woken || w->stopped || !core.Ready(*w)) continue;
+    if (pick == nullptr || w->parkSeq < pick->parkSeq) pick = w.get();
+  }
+  if (pick == nullptr) return;
+  pick->woken = true;
+  // A free mutex passes straight to the waiter, so a running worker cannot
+  // take it first: the longest-waiting worker gets it, as on the simulated
+  // clock. Letting runners barge in makes movers hold their source lock
+  // while they wait for their destination lock, which costs the saturated
+  // pipeline about 7% of its items.
+  if (pick->block == Block::kMutex) pick->mutex->owner_ = pick->id;
+  pick->cv.notify_one();
+}
+
+void FreeRunningScheduler::HandOnWake(EnvCore& core, WorkerRecord& w) {
+  if (w.block == Block::kMutex && w.woken && w.mutex->owner_ == w.id)
+    w.mutex->owner_ = kNoWorker;  // handed to it, not yet taken
+  w.woken = false;
+  if (w.block == Block::kSemaphore) Available(core, w.sem.get());
+  if (w.block == Block::kMutex) Available(core, w.mutex.get());
+}
+
+void FreeRunningScheduler::Suspended(EnvCore& core, WorkerRecord& w) {
+  // A suspended worker takes no new lock: one handed to it goes on.
+  if (w.woken && w.block == Block::kMutex && w.mutex->owner_ == w.id)
+    HandOnWake(core, w);
+}
+
+void FreeRunningScheduler::AwaitCall(EnvCore& core, WorkerRecord& w) {
+  core.SetBlock(w, Block::kViewCall, kNoObject);
+  core.mu_.Unlock();
+  w.callOver.acquire();
+  core.mu_.Lock();
+}
+
+void FreeRunningScheduler::CallOver(WorkerRecord& w) {
+  w.callOver.release();
+}
+
+void FreeRunningScheduler::RunPendingCalls(EnvCore& core) {
+  core.calls_.NoticeTaken();
+  while (core.RunOneCallWithoutLayer()) {
+  }
+}
+
+}  // namespace varnel::port
