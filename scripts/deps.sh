@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
+  clang                     # checks the lock annotations (-Wthread-safety)
   libgtest-dev libgmock-dev
   qt6-base-dev libgl-dev
   fonts-wqy-microhei        # Chinese glyphs for every label and dialog

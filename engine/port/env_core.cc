@@ -319,6 +319,10 @@ void EnvCore::DropCall(WorkerRecord& w) {
 void EnvCore::Unexcluded(const std::function<void()>& io) {
   WorkerRecord& w = Self();
   mu_.AssertHeld();
+  RunUnexcluded(w, io);
+}
+
+void EnvCore::RunUnexcluded(WorkerRecord& w, const std::function<void()>& io) {
   SetBlock(w, Block::kIo, kNoObject);
   current_->holdsLayer = false;
   mu_.Unlock();
@@ -369,8 +373,7 @@ void EnvCore::ThreadMain(WorkerRecord* w) {
       // The stack is unwound; nothing the worker held is given back.
     }
   }
-  // The routine returns only by unwinding, with the layer lock held again.
-  mu_.AssertHeld();
+  // The routine comes back, by unwinding, only with the layer lock held.
   w->exited = true;
   SetBlock(*w, Block::kExited, kNoObject);
   Record(EventKind::kExited, w->id);

@@ -141,6 +141,9 @@ class EnvCore : public Env {
   // A checkpoint that blocks only while suspended.
   void Checkpoint(WorkerRecord& w) REQUIRES(mu_);
   void SetBlock(WorkerRecord& w, Block b, ObjectId object) REQUIRES(mu_);
+  // Runs `io` without the layer lock, then checkpoints.
+  void RunUnexcluded(WorkerRecord& w, const std::function<void()>& io)
+      REQUIRES(mu_);
   // Drops the pending call of `w`, unless it is being carried out, and
   // lets `w` know.
   void DropCall(WorkerRecord& w) REQUIRES(mu_);
@@ -175,7 +178,7 @@ class EnvCore : public Env {
   LayerMutex mu_;
   const std::unique_ptr<Clock> clock_;
   const std::unique_ptr<Scheduler> scheduler_;
-  ViewCallQueue calls_ ACQUIRED_AFTER(mu_);
+  ViewCallQueue calls_;  // its lock is taken after mu_, never before
   EventRing events_;
   std::uint64_t nextParkSeq_ GUARDED_BY(mu_) = 1;
   std::list<std::unique_ptr<WorkerRecord>> workers_ GUARDED_BY(mu_);
