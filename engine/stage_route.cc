@@ -6,13 +6,55 @@ namespace varnel {
 
 namespace {
 
+using port::ObjectKind;
+
+constexpr RouteObject Free(BufferId b) {
+  return {b, ObjectKind::kFreePlaces};
+}
+constexpr RouteObject Filled(BufferId b) {
+  return {b, ObjectKind::kFilledPlaces};
+}
+constexpr RouteObject Lock(BufferId b) {
+  return {b, ObjectKind::kBufferLock};
+}
+
+// A mover takes an item from `src` to `dst`.
+constexpr StageRoute Mover(StageId stage, const char* routine, BufferId src,
+                           BufferId dst) {
+  return {stage,
+          routine,
+          src,
+          dst,
+          {Filled(src), Free(dst), Lock(src), Lock(dst)},
+          4,
+          {Lock(src), Free(src), Lock(dst), Filled(dst)},
+          4};
+}
+
+constexpr BufferId kB1 = BufferId::Buffer1;
+constexpr BufferId kB4 = BufferId::Buffer4;
+
 constexpr std::array<StageRoute, kStageCount> kRoutes = {{
-    {StageId::Put, "PutWorker", std::nullopt, BufferId::Buffer1},
-    {StageId::Move1, "Move1Worker", BufferId::Buffer1, BufferId::Buffer2},
-    {StageId::Move2, "Move2Worker", BufferId::Buffer1, BufferId::Buffer3},
-    {StageId::Move3, "Move3Worker", BufferId::Buffer2, BufferId::Buffer4},
-    {StageId::Move4, "Move4Worker", BufferId::Buffer3, BufferId::Buffer4},
-    {StageId::Get, "GetWorker", BufferId::Buffer4, std::nullopt},
+    {StageId::Put,
+     "PutWorker",
+     std::nullopt,
+     kB1,
+     {Free(kB1), Lock(kB1), Lock(kB1), Lock(kB1)},
+     2,
+     {Lock(kB1), Filled(kB1), Lock(kB1), Lock(kB1)},
+     2},
+    Mover(StageId::Move1, "Move1Worker", kB1, BufferId::Buffer2),
+    Mover(StageId::Move2, "Move2Worker", kB1, BufferId::Buffer3),
+    Mover(StageId::Move3, "Move3Worker", BufferId::Buffer2, kB4),
+    Mover(StageId::Move4, "Move4Worker", BufferId::Buffer3, kB4),
+    {StageId::Get,
+     "GetWorker",
+     kB4,
+     std::nullopt,
+     {Filled(kB4), Lock(kB4), Lock(kB4), Lock(kB4)},
+     2,
+     {Lock(kB4), Free(kB4), Lock(kB4), Lock(kB4)},
+     2},
 }};
 
 constexpr std::array<BufferTexts, kBufferCount> kTexts = {{
@@ -26,6 +68,25 @@ constexpr std::array<BufferTexts, kBufferCount> kTexts = {{
 
 const StageRoute& RouteOf(StageId stage) {
   return kRoutes[static_cast<int>(stage)];
+}
+
+std::optional<StageId> StageOfWorker(const port::WorkerInfo& w) {
+  if (w.tag.group < 0 || w.tag.group >= kStageCount) return std::nullopt;
+  return static_cast<StageId>(w.tag.group);
+}
+
+std::optional<BufferId> BufferOfObject(const port::ObjectTag& tag) {
+  if (tag.group < 0 || tag.group >= kBufferCount) return std::nullopt;
+  return static_cast<BufferId>(tag.group);
+}
+
+port::WorkerTag TagOfWorker(StageId stage, int slot) {
+  return {static_cast<int>(stage), slot};
+}
+
+port::ObjectTag TagOfObject(BufferId buffer, port::ObjectKind kind,
+                            port::ObjectId partner) {
+  return {static_cast<int>(buffer), kind, partner};
 }
 
 const char* StageName(StageId stage) {

@@ -4,21 +4,56 @@
 // worker writes into the labels of each buffer and into the thread labels.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "pipeline_state.h"
+#include "port/env.h"
 
 namespace varnel {
+
+// One synchronisation object of a transfer: a buffer's free places, filled
+// places or lock.
+struct RouteObject {
+  BufferId buffer;
+  port::ObjectKind kind;
+  bool operator==(const RouteObject&) const = default;
+};
 
 struct StageRoute {
   StageId stage;
   const char* routine;
   std::optional<BufferId> source;       // none for Put: it makes the item
   std::optional<BufferId> destination;  // none for Get: the item is discarded
+  // What a transfer waits for, in this order: every semaphore before any
+  // lock (a worker never waits for a semaphore while it holds a lock), and
+  // locks in buffer order, so no two workers can wait for each other.
+  std::array<RouteObject, 4> waits;
+  int waitCount;
+  // What it gives back after the hold, in this order: each lock first,
+  // then the unit that lets the next stage in.
+  std::array<RouteObject, 4> giveBacks;
+  int giveBackCount;
+
+  std::span<const RouteObject> Waits() const {
+    return {waits.data(), static_cast<std::size_t>(waitCount)};
+  }
+  std::span<const RouteObject> GiveBacks() const {
+    return {giveBacks.data(), static_cast<std::size_t>(giveBackCount)};
+  }
 };
 
 const StageRoute& RouteOf(StageId stage);
+
+// The stage of a worker the run created, from its tag; none for others.
+std::optional<StageId> StageOfWorker(const port::WorkerInfo& w);
+// The buffer of an object the run created, from its tag; none for others.
+std::optional<BufferId> BufferOfObject(const port::ObjectTag& tag);
+// The tags Start gives a worker and each object of a buffer.
+port::WorkerTag TagOfWorker(StageId stage, int slot);
+port::ObjectTag TagOfObject(BufferId buffer, port::ObjectKind kind,
+                            port::ObjectId partner = port::kNoObject);
 const char* StageName(StageId stage);
 const char* BufferName(BufferId buffer);
 
