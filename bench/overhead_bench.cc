@@ -39,7 +39,9 @@ struct Tally {
   void Add(const Tally& o) { Add(o.transfers, o.seconds, o.cpuSeconds); }
 };
 
-void EngineSlice(const RunConfig& config, double seconds, Tally& tally) {
+void EngineSlice(const RunConfig& config, double seconds, Tally& tally,
+                 bool drainEvents = false,
+                 std::uint64_t* eventsDrained = nullptr) {
   port::ThreadEnv env;
   env.SetSleepScale(0);
   PipelineState state;
@@ -47,6 +49,7 @@ void EngineSlice(const RunConfig& config, double seconds, Tally& tally) {
   NullView view;
   ConfigDialogs dialogs(state, config);
   WindowThread window(env);
+  window.DrainEvents(drainEvents);
   RunControl control(state, env, view, dialogs);
   const double cpu = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
@@ -56,6 +59,7 @@ void EngineSlice(const RunConfig& config, double seconds, Tally& tally) {
   tally.Add(CompletedTransfers(state),
             Seconds(std::chrono::steady_clock::now() - start).count(),
             ProcessCpuSeconds() - cpu);
+  if (eventsDrained != nullptr) *eventsDrained += window.EventsDrained();
 }
 
 void DirectSlice(const RunConfig& config, DirectPipeline::Calls calls,
@@ -111,6 +115,45 @@ void Measure(const RunConfig& config, const Options& o) {
                 Fixed(slice, 2) + " s");
 }
 
+// The event stream's cost: the same engine slices with the window thread
+// draining every record after each batch of view calls, against nobody
+// draining (the ring still records; it only overwrites its oldest).
+void MeasureEventStream(const RunConfig& config, const Options& o) {
+  const int rounds = o.quick ? 5 : 11;
+  const double slice = o.Seconds(0.5, 0.3);
+  Tally plain, drained;
+  std::uint64_t events = 0;
+  std::vector<double> ratios;
+  for (int r = 0; r < rounds; ++r) {
+    Tally p, d;
+    // Alternate which goes first so neither always meets the warmer cache.
+    if (r % 2 == 0) EngineSlice(config, slice, p);
+    EngineSlice(config, slice, d, true, &events);
+    if (r % 2 == 1) EngineSlice(config, slice, p);
+    if (p.PerSecond() > 0) ratios.push_back(d.PerSecond() / p.PerSecond());
+    plain.Add(p);
+    drained.Add(d);
+  }
+  const std::string prefix =
+      "event stream " + std::to_string(config.WorkerCount()) + " workers";
+  PrintInfo(prefix + " drained",
+            Fixed(drained.PerSecond(), 0) + " transfers/s, " +
+                Fixed(drained.transfers > 0
+                          ? static_cast<double>(events) / drained.transfers
+                          : 0,
+                      1) +
+                " events per transfer",
+            "window thread drains after every batch of view calls");
+  PrintInfo(prefix + " not drained",
+            Fixed(plain.PerSecond(), 0) + " transfers/s",
+            "records kept in the ring, oldest overwritten");
+  PrintAtLeast(prefix + " drained/not drained", Percentile(ratios, 50), 0.95);
+  PrintInfo(prefix + " drained/not drained spread",
+            Fixed(Percentile(ratios, 0), 2) + " to " +
+                Fixed(Percentile(ratios, 100), 2),
+            std::to_string(rounds) + " rounds of " + Fixed(slice, 2) + " s");
+}
+
 }  // namespace
 
 void RunOverheadBench(const Options& o) {
@@ -118,6 +161,7 @@ void RunOverheadBench(const Options& o) {
   few.speedMs = {0, 0, 0, 0, 0, 0};
   Measure(few, o);
   Measure(SaturatingConfig(), o);
+  MeasureEventStream(SaturatingConfig(), o);
 }
 
 }  // namespace varnel::bench

@@ -47,6 +47,7 @@ void WindowThread::Loop() {
     }
     if (task) task();
     env_.RunPendingCalls();
+    if (drainEvents_) eventsDrained_ += env_.DrainEvents().events.size();
   }
 }
 

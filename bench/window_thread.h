@@ -6,6 +6,8 @@
 // program. It is woken through a semaphore, as the yardstick's window thread
 // (direct_pipeline.h) is, so both are measured with the same wake-up.
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -25,6 +27,11 @@ class WindowThread {
 
   // Runs `task` on the window thread; returns when it is done.
   void Invoke(const std::function<void()>& task);
+  // Drains the Env's event stream after every batch of view calls, as an
+  // observer that follows each change would (off by default).
+  void DrainEvents(bool on) { drainEvents_ = on; }
+  // Events drained so far.
+  std::uint64_t EventsDrained() const { return eventsDrained_; }
 
  private:
   void Loop();
@@ -34,6 +41,8 @@ class WindowThread {
   std::mutex mu_;
   std::deque<std::function<void()>> tasks_;  // guarded by mu_
   bool quit_ = false;                        // guarded by mu_
+  std::atomic<bool> drainEvents_{false};
+  std::atomic<std::uint64_t> eventsDrained_{0};
   std::thread thread_;
 };
 
