@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <fstream>
 
 #include "stage_route.h"
@@ -178,6 +179,22 @@ std::vector<port::WorkerId> PipelineRig::TableWorkers() {
       for (int slot = 0; slot < s.threadCount; ++slot)
         if (s.threads.slots[slot].handle == w.id) out.push_back(w.id);
   return out;
+}
+
+namespace {
+
+iconv_t NoConverter(const char*, const char*) {
+  errno = EINVAL;  // what iconv_open says for a conversion it does not know
+  return reinterpret_cast<iconv_t>(-1);
+}
+
+}  // namespace
+
+GbkConverterMissing::GbkConverterMissing()
+    : previous_(SetConverterOpenerForTesting(&NoConverter)) {}
+
+GbkConverterMissing::~GbkConverterMissing() {
+  SetConverterOpenerForTesting(previous_);
 }
 
 ScratchDir::ScratchDir() {

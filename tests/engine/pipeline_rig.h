@@ -22,6 +22,7 @@
 #include "run_control.h"
 #include "run_dialogs.h"
 #include "stage_workers.h"
+#include "text_decoding.h"
 #include "view_proxy.h"
 
 namespace varnel::testing {
@@ -135,6 +136,19 @@ class PipelineRig {
     return view.List(state.buffers[static_cast<int>(id)].list);
   }
   BufferState& Buf(BufferId id) { return state.buffer(id); }
+};
+
+// While it lives, the system has no GBK converter (DecodeLine and EncodeGbk
+// find none to open).
+class GbkConverterMissing {
+ public:
+  GbkConverterMissing();
+  ~GbkConverterMissing();
+  GbkConverterMissing(const GbkConverterMissing&) = delete;
+  GbkConverterMissing& operator=(const GbkConverterMissing&) = delete;
+
+ private:
+  ConverterOpener previous_;
 };
 
 // A scratch directory removed when the test ends.
