@@ -293,7 +293,7 @@ TEST(FileRunTest, SeveralPutThreadsGetEveryLineExactlyOnce) {
     content += line + (i % 3 == 0 ? "\r\n" : "\n");
     expected[line] = 1;
   }
-  PipelineRig rig(/*interleaveFileAccess=*/true);
+  PipelineRig rig(PipelineRig::Workers::kInterleaving);
   rig.dialogs.mode = InputMode::FromFile;
   rig.dialogs.path = dir.Write("input.txt", content);
   rig.SetThreads({4, 2, 2, 2, 2, 2});

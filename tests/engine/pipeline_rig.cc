@@ -98,9 +98,11 @@ void ScriptedDialogs::ShowSettings() {
   if (onSettings) onSettings();
 }
 
-PipelineRig::PipelineRig(bool interleaveFileAccess)
-    : workerEnv(interleaveFileAccess ? static_cast<port::Env&>(interleaving)
-                                     : env) {
+PipelineRig::PipelineRig(Workers on)
+    : workerEnv(on == Workers::kInterleaving ? interleaving
+                : on == Workers::kCreationMayFail
+                    ? static_cast<port::Env&>(creation)
+                    : env) {
   BindWindowControls(state);
 }
 
