@@ -1,6 +1,8 @@
 #include "run_control.h"
 
+#include <exception>
 #include <string>
+#include <vector>
 
 #include "control_ids.h"
 #include "stage_route.h"
@@ -74,19 +76,9 @@ void RunControl::Start() {
 
   state_.startClock.store(env_.ClockMs());
 
-  for (StageId id : kAllStages) {
-    StageState& stage = state_.stage(id);
-    const WorkerRoutine routine = RoutineOf(id);
-    for (int slot = stage.threadCount - 1; slot >= 0; --slot) {
-      const std::string name =
-          std::string(StageName(id)) + "#" + std::to_string(slot);
-      const port::WorkerId handle =
-          env_.CreateWorker(name, [this, routine] { routine(workerContext_); });
-      stage.threads.slots[slot].threadId = handle;
-      const std::int32_t total = ++state_.totalThreads;
-      stage.threads.slots[slot].handle = handle;
-      view_.SetText(state_.totalLabel, FormatInt(kTotalText, total));
-    }
+  if (!CreateWorkers()) {
+    dialogs_.ShowStartFailed();
+    return;
   }
 
   SetButtons({{kIdcPause, true},
@@ -95,6 +87,51 @@ void RunControl::Start() {
               {kIdcReset, false},
               {kIdcStart, false},
               {kIdcSettings, false}});
+}
+
+bool RunControl::CreateWorkers() {
+  const std::int32_t totalBefore = state_.totalThreads.load();
+  // A Put worker may read a line before a later creation fails; the next
+  // Start must find that line again.
+  const std::int64_t readPosBefore = state_.fileReadPos;
+  std::vector<StageThreadTable::Slot*> made;
+  for (StageId id : kAllStages) {
+    StageState& stage = state_.stage(id);
+    const WorkerRoutine routine = RoutineOf(id);
+    for (int slot = stage.threadCount - 1; slot >= 0; --slot) {
+      const std::string name =
+          std::string(StageName(id)) + "#" + std::to_string(slot);
+      port::WorkerId handle = port::kNoWorker;
+      try {
+        handle = env_.CreateWorker(
+            name, [this, routine] { routine(workerContext_); });
+      } catch (const std::exception&) {
+        // The system refused the thread (std::system_error) or the memory
+        // for it: treated like a refusal the layer reports as kNoWorker.
+      }
+      if (handle == port::kNoWorker) {
+        // Half a run is no run: the workers made so far go, the total label
+        // shows the total of before (untouched if none was made) and the
+        // buttons stay in their earlier phase.
+        for (StageThreadTable::Slot* s : made) {
+          env_.Stop(s->handle);
+          *s = StageThreadTable::Slot{};
+        }
+        state_.fileReadPos = readPosBefore;
+        state_.totalThreads.store(totalBefore);
+        if (!made.empty())
+          view_.SetText(state_.totalLabel, FormatInt(kTotalText, totalBefore));
+        return false;
+      }
+      StageThreadTable::Slot& s = stage.threads.slots[slot];
+      s.threadId = handle;
+      const std::int32_t total = ++state_.totalThreads;
+      s.handle = handle;
+      made.push_back(&s);
+      view_.SetText(state_.totalLabel, FormatInt(kTotalText, total));
+    }
+  }
+  return true;
 }
 
 void RunControl::Pause() {

@@ -24,6 +24,8 @@ class RunControl {
   RunControl(const RunControl&) = delete;
   RunControl& operator=(const RunControl&) = delete;
 
+  // When a worker thread cannot be created, Start takes back the workers it
+  // made, leaves the buttons and counters as they were and says so.
   void Start();
   void Pause();
   void Continue();
@@ -37,6 +39,9 @@ class RunControl {
  private:
   template <typename Fn>
   void ForEachWorker(Fn fn);  // StageId order, slot 0 upward
+  // Start's workers of every stage; false, with those it made stopped and
+  // their slots and the total given back, if one could not be created.
+  bool CreateWorkers();
   void SetButtons(std::initializer_list<std::pair<int, bool>> states);
 
   PipelineState& state_;

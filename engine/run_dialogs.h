@@ -16,6 +16,10 @@ class RunDialogs {
   virtual void ShowSettings() = 0;
   // The results dialog, shown by End after every worker has been stopped.
   virtual void ShowResults() = 0;
+  // The "提示" message that the run could not start (a worker thread could
+  // not be created), shown by Start after it has taken back what it began.
+  // Dialogs no one reads (benchmarks, tools) may leave it silent.
+  virtual void ShowStartFailed() {}
 };
 
 }  // namespace varnel

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 
@@ -9,17 +10,23 @@ namespace varnel {
 
 namespace {
 
-// One iconv conversion descriptor, closed on scope exit.
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+std::atomic<ConverterOpener> converterOpener{&iconv_open};
+
+// One iconv conversion descriptor, closed on scope exit. Some systems ship
+// the GBK tables separately, so a converter may be missing (available()).
 class Converter {
  public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1))
-      throw EncodingError(std::string("no converter from ") + from + " to " +
-                          to);
+  Converter(const char* to, const char* from)
+      : cd_(converterOpener.load()(to, from)) {}
+  ~Converter() {
+    if (available()) iconv_close(cd_);
   }
-  ~Converter() { iconv_close(cd_); }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
+
+  bool available() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
   // Converts as much of `in` as it can; returns false at a byte sequence it
   // cannot convert (errno tells EILSEQ or EINVAL), leaving `in` there.
@@ -45,6 +52,37 @@ class Converter {
  private:
   iconv_t cd_;
 };
+
+bool IsGbkLead(unsigned char c) {
+  return c >= 0x81 && c <= 0xFE;
+}
+bool IsGbkTrail(unsigned char c) {
+  return c >= 0x40 && c <= 0xFE && c != 0x7F;
+}
+
+// A line read as GBK without a converter. GBK is ASCII plus two-byte
+// characters (first byte 0x81..0xFE, second 0x40..0x7E or 0x80..0xFE), so
+// the characters can still be told apart: ASCII stays, each two-byte
+// character becomes one U+FFFD (the item keeps its length in characters,
+// and a second byte in the ASCII range is not shown as a letter it is not),
+// and any other byte (0x80, 0xFF, a first byte without a valid second one)
+// becomes a U+FFFD of its own.
+std::string ReplaceGbkCharacters(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 3 / 2);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (IsGbkLead(c) && i + 1 < bytes.size() &&
+        IsGbkTrail(static_cast<unsigned char>(bytes[i + 1])))
+      ++i;
+    out.append(kReplacement);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -89,10 +127,11 @@ bool IsValidUtf8(std::string_view s) {
 std::string DecodeLine(std::string_view bytes) {
   if (IsValidUtf8(bytes)) return std::string(bytes);
   Converter gbk("UTF-8", "GBK");
+  if (!gbk.available()) return ReplaceGbkCharacters(bytes);
   std::string out;
   out.reserve(bytes.size() * 3 / 2);
   while (!gbk.Convert(bytes, out)) {
-    out.append("\xEF\xBF\xBD");  // U+FFFD for the byte GBK cannot read
+    out.append(kReplacement);  // for the byte GBK cannot read
     bytes.remove_prefix(1);
   }
   return out;
@@ -100,10 +139,15 @@ std::string DecodeLine(std::string_view bytes) {
 
 std::string EncodeGbk(std::string_view utf8) {
   Converter gbk("GBK", "UTF-8");
+  if (!gbk.available()) throw EncodingError("no converter from UTF-8 to GBK");
   std::string out;
   if (!gbk.Convert(utf8, out))
     throw EncodingError("text has no form in code page 936");
   return out;
+}
+
+ConverterOpener SetConverterOpenerForTesting(ConverterOpener opener) {
+  return converterOpener.exchange(opener);
 }
 
 }  // namespace varnel

@@ -4,6 +4,8 @@
 // the program's text into code page 936 for the run report. The process
 // locale is never consulted or changed.
 
+#include <iconv.h>
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,6 +16,9 @@ bool IsValidUtf8(std::string_view bytes);
 
 // Valid UTF-8 stays as it is (ASCII unchanged); anything else is read as
 // GBK (code page 936), each byte that is valid in neither becoming U+FFFD.
+// Where the system has no GBK converter, the line is still shown: ASCII as
+// it is and one U+FFFD for each character that cannot be read. Never throws
+// for want of a converter.
 std::string DecodeLine(std::string_view bytes);
 
 // Converts UTF-8 text to code page 936. Throws EncodingError when the
@@ -23,5 +28,11 @@ std::string EncodeGbk(std::string_view utf8);
 struct EncodingError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// For tests only: how a converter is opened, in iconv_open's form (returns
+// (iconv_t)-1 when there is none). A test swaps it to play a system without
+// GBK; the previous opener is returned so the test can put it back.
+using ConverterOpener = iconv_t (*)(const char* toCode, const char* fromCode);
+ConverterOpener SetConverterOpenerForTesting(ConverterOpener opener);
 
 }  // namespace varnel

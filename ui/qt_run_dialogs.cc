@@ -2,6 +2,7 @@
 
 #include "choose_dlg.h"
 #include "data_dlg.h"
+#include "message_box.h"
 #include "setting_dlg.h"
 
 namespace varnel::ui {
@@ -19,6 +20,10 @@ void QtRunDialogs::ShowSettings() {
 void QtRunDialogs::ShowResults() {
   data dialog(state_, owner_);
   dialog.exec();
+}
+
+void QtRunDialogs::ShowStartFailed() {
+  ShowNotice(owner_, kStartFailedText);
 }
 
 }  // namespace varnel::ui

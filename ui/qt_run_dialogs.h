@@ -2,7 +2,8 @@
 
 // The dialogs the run commands show: "选择方式" for Start, "参数设置" for
 // Parameter settings and "数据" for End. Each showing builds a fresh dialog,
-// runs it modally over the owner window and destroys it.
+// runs it modally over the owner window and destroys it. A Start that
+// cannot create its threads says so in a "提示" box.
 
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +12,8 @@
 #include "run_dialogs.h"
 
 namespace varnel::ui {
+
+inline constexpr const char* kStartFailedText = "无法创建线程，运行未能开始。";
 
 class QtRunDialogs : public RunDialogs {
  public:
@@ -23,6 +26,7 @@ class QtRunDialogs : public RunDialogs {
   void ShowInputSource() override;
   void ShowSettings() override;
   void ShowResults() override;
+  void ShowStartFailed() override;
 
  private:
   PipelineState& state_;

@@ -4,7 +4,7 @@
 // for the screenshot tool, which needs no user input. They keep the run
 // commands' contracts: after ShowInputSource returns, startConfirmed says
 // whether the run starts (here always: random characters, confirmed);
-// ShowSettings and ShowResults change nothing.
+// ShowSettings, ShowResults and ShowStartFailed change nothing.
 
 #include "pipeline_state.h"
 #include "run_dialogs.h"
@@ -18,6 +18,7 @@ class StandInDialogs final : public RunDialogs {
   void ShowInputSource() override;
   void ShowSettings() override {}
   void ShowResults() override {}
+  void ShowStartFailed() override {}
 
  private:
   PipelineState& state_;

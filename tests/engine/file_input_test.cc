@@ -22,6 +22,7 @@ using Items = std::vector<std::string>;
 using namespace std::string_literals;
 
 constexpr std::int64_t k2Pow31 = std::int64_t{1} << 31;
+const std::string kFffd = "\xEF\xBF\xBD";  // U+FFFD
 
 struct LineCase {
   const char* name;
@@ -142,6 +143,42 @@ INSTANTIATE_TEST_SUITE_P(
                    "b"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A system without a GBK converter: lines that are not UTF-8 still decode,
+// ASCII as it is and one U+FFFD per character that cannot be read.
+class DecodeLineWithoutConverterTest
+    : public ::testing::TestWithParam<DecodeCase> {
+ protected:
+  GbkConverterMissing missing;
+};
+
+TEST_P(DecodeLineWithoutConverterTest, AsciiKeptOtherCharactersReplaced) {
+  EXPECT_EQ(DecodeLine(GetParam().bytes), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, DecodeLineWithoutConverterTest,
+    ::testing::Values(
+        DecodeCase{"Empty", "", ""},
+        DecodeCase{"AsciiUnchanged", "Hello, world! 123 ~",
+                   "Hello, world! 123 ~"},
+        DecodeCase{"Utf8Unchanged", "中文：数据", "中文：数据"},
+        DecodeCase{"GbkCharacterEach", "\xD6\xD0\xCE\xC4", kFffd + kFffd},
+        DecodeCase{"GbkAfterAscii", "Buffer1\xCA\xFD\xBE\xDD\xA3\xBA",
+                   "Buffer1" + kFffd + kFffd + kFffd},
+        DecodeCase{"SecondByteInAsciiRangeIsNoLetter", "\x81\x40x\xFE\x7E",
+                   kFffd + "x" + kFffd},
+        DecodeCase{"CrKept", "\xC4\xE3\r\xBA\xC3", kFffd + "\r" + kFffd},
+        DecodeCase{"ByteThatStartsNoCharacter",
+                   "a\xFF"
+                   "b\x80"
+                   "c",
+                   "a" + kFffd + "b" + kFffd + "c"},
+        DecodeCase{"FirstByteWithoutValidSecond", "\xD6\x7F\xD6 \xD6\xFF",
+                   kFffd + "\x7F" + kFffd + " " + kFffd + kFffd},
+        DecodeCase{"FirstByteAtTheEnd", "ab\xD6", "ab" + kFffd},
+        DecodeCase{"Utf8BytesInAGbkLine", "中\xFF", kFffd + kFffd + kFffd}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A run with one Put thread and nothing downstream: Buffer1 receives the
 // file's lines in order, then only empty items, and the read position ends
 // at the file's size.
@@ -188,6 +225,29 @@ INSTANTIATE_TEST_SUITE_P(
         FileRunCase{"Empty", "", {"", "", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Put reading a GBK file on a system without the converter: the run goes on
+// and the lines reach Buffer1 with U+FFFD for what could not be read, and
+// on from there.
+TEST(FileRunTest, GbkFileWithoutConverterStillFlows) {
+  GbkConverterMissing missing;
+  ScratchDir dir;
+  PipelineRig rig;
+  rig.dialogs.mode = InputMode::FromFile;
+  rig.dialogs.path =
+      dir.Write("input.txt", "\xD6\xD0\xCE\xC4\nplain\r\n\xC4\xE3-1\n中文\n");
+  rig.SetThreads({1, 1, 0, 1, 0, 0});
+  rig.control.Start();
+  ASSERT_TRUE(rig.env.RunUntil(
+      [&] { return rig.Buf(BufferId::Buffer4).putCount >= 4; }, 120'000));
+  const Items expected = {kFffd + kFffd, "plain", kFffd + "-1", "中文"};
+  Items placed = rig.view.Inserted(1000);
+  placed.resize(expected.size());
+  EXPECT_EQ(placed, expected);
+  Items arrived = rig.List(BufferId::Buffer4);
+  arrived.resize(expected.size());
+  EXPECT_EQ(arrived, expected);
+}
+
 // A missing file gives empty items and leaves the position alone; each item
 // tries again, so a file that appears later is read from its first line,
 // and lines added at the end are read by later items.
@@ -233,7 +293,7 @@ TEST(FileRunTest, SeveralPutThreadsGetEveryLineExactlyOnce) {
     content += line + (i % 3 == 0 ? "\r\n" : "\n");
     expected[line] = 1;
   }
-  PipelineRig rig(/*interleaveFileAccess=*/true);
+  PipelineRig rig(PipelineRig::Workers::kInterleaving);
   rig.dialogs.mode = InputMode::FromFile;
   rig.dialogs.path = dir.Write("input.txt", content);
   rig.SetThreads({4, 2, 2, 2, 2, 2});

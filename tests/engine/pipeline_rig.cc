@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <fstream>
 
 #include "stage_route.h"
@@ -97,9 +98,11 @@ void ScriptedDialogs::ShowSettings() {
   if (onSettings) onSettings();
 }
 
-PipelineRig::PipelineRig(bool interleaveFileAccess)
-    : workerEnv(interleaveFileAccess ? static_cast<port::Env&>(interleaving)
-                                     : env) {
+PipelineRig::PipelineRig(Workers on)
+    : workerEnv(on == Workers::kInterleaving ? interleaving
+                : on == Workers::kCreationMayFail
+                    ? static_cast<port::Env&>(creation)
+                    : env) {
   BindWindowControls(state);
 }
 
@@ -178,6 +181,22 @@ std::vector<port::WorkerId> PipelineRig::TableWorkers() {
       for (int slot = 0; slot < s.threadCount; ++slot)
         if (s.threads.slots[slot].handle == w.id) out.push_back(w.id);
   return out;
+}
+
+namespace {
+
+iconv_t NoConverter(const char*, const char*) {
+  errno = EINVAL;  // what iconv_open says for a conversion it does not know
+  return reinterpret_cast<iconv_t>(-1);
+}
+
+}  // namespace
+
+GbkConverterMissing::GbkConverterMissing()
+    : previous_(SetConverterOpenerForTesting(&NoConverter)) {}
+
+GbkConverterMissing::~GbkConverterMissing() {
+  SetConverterOpenerForTesting(previous_);
 }
 
 ScratchDir::ScratchDir() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "creation_failing_env.h"
 #include "interleaving_env.h"
 #include "main_view.h"
 #include "pipeline_state.h"
@@ -22,6 +23,7 @@
 #include "run_control.h"
 #include "run_dialogs.h"
 #include "stage_workers.h"
+#include "text_decoding.h"
 #include "view_proxy.h"
 
 namespace varnel::testing {
@@ -75,6 +77,7 @@ class ScriptedDialogs : public RunDialogs {
   int inputShown = 0;
   int settingsShown = 0;
   int resultsShown = 0;
+  int startFailedShown = 0;
 
   void ShowInputSource() override;
   void ShowSettings() override;
@@ -82,6 +85,7 @@ class ScriptedDialogs : public RunDialogs {
     ++resultsShown;
     if (onResults) onResults();
   }
+  void ShowStartFailed() override { ++startFailedShown; }
 
  private:
   PipelineState& state_;
@@ -89,9 +93,13 @@ class ScriptedDialogs : public RunDialogs {
 
 class PipelineRig {
  public:
-  // `interleaveFileAccess`: workers run on an InterleavingEnv, so others get
-  // in while one of them reads the input file.
-  explicit PipelineRig(bool interleaveFileAccess = false);
+  // What the workers and the commands run on.
+  enum class Workers {
+    kSim,              // the SimEnv itself
+    kInterleaving,     // others get in while one of them reads the input file
+    kCreationMayFail,  // `creation` can make a worker's creation fail
+  };
+  explicit PipelineRig(Workers on = Workers::kSim);
   PipelineRig(const PipelineRig&) = delete;
   PipelineRig& operator=(const PipelineRig&) = delete;
 
@@ -100,6 +108,7 @@ class PipelineRig {
   PipelineState state;
   port::SimEnv env;  // the test drives this one
   InterleavingEnv interleaving{env};
+  CreationFailingEnv creation{env};
   port::Env& workerEnv;  // what the workers and the commands use
   StampedView view{env};
   ScriptedDialogs dialogs{state};
@@ -135,6 +144,19 @@ class PipelineRig {
     return view.List(state.buffers[static_cast<int>(id)].list);
   }
   BufferState& Buf(BufferId id) { return state.buffer(id); }
+};
+
+// While it lives, the system has no GBK converter (DecodeLine and EncodeGbk
+// find none to open).
+class GbkConverterMissing {
+ public:
+  GbkConverterMissing();
+  ~GbkConverterMissing();
+  GbkConverterMissing(const GbkConverterMissing&) = delete;
+  GbkConverterMissing& operator=(const GbkConverterMissing&) = delete;
+
+ private:
+  ConverterOpener previous_;
 };
 
 // A scratch directory removed when the test ends.

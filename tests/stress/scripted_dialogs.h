@@ -31,11 +31,13 @@ class ScriptedDialogs : public RunDialogs {
   void ShowInputSource() override;
   void ShowSettings() override;
   void ShowResults() override;
+  void ShowStartFailed() override { ++startFailedShown_; }
 
   // What the last dialog did, for the trace.
   const std::string& lastAction() const { return lastAction_; }
   const std::string& violation() const { return violation_; }
   int resultsShown() const { return resultsShown_; }
+  int startFailedShown() const { return startFailedShown_; }
 
  private:
   void ApplyRandomSettings();
@@ -51,6 +53,7 @@ class ScriptedDialogs : public RunDialogs {
   std::string lastAction_;
   std::string violation_;
   int resultsShown_ = 0;
+  int startFailedShown_ = 0;
 };
 
 }  // namespace varnel::stress

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "report_files.h"
+#include "text_decoding.h"
 
 namespace varnel::ui {
 namespace {
@@ -199,6 +200,32 @@ TEST(RunReportTest, FailuresNameTheFileAndTheReasonAndKeepWhatWasThere) {
         dir.path() + QStringLiteral("/locked"),
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
+}
+
+// A system without the GBK converter cannot write the report: saving says
+// so and leaves an existing file as it was.
+TEST(RunReportTest, NoGbkConverterIsAFailureThatKeepsTheExistingFile) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + QStringLiteral("/report.txt");
+  const QByteArray oldContent("earlier report\r\n");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(oldContent);
+  }
+  const ConverterOpener previous = SetConverterOpenerForTesting(
+      [](const char*, const char*) { return reinterpret_cast<iconv_t>(-1); });
+  const std::optional<QString> failure = SaveRunReport(path, SampleFigures());
+  SetConverterOpenerForTesting(previous);
+
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_TRUE(failure->startsWith(QStringLiteral("无法保存文件“") + path))
+      << failure->toStdString();
+  EXPECT_TRUE(failure->contains(QStringLiteral("GBK")))
+      << failure->toStdString();
+  EXPECT_EQ(ReadAll(path), oldContent);
+  EXPECT_EQ(Leftovers(dir.path(), {QStringLiteral("report.txt")}),
+            QStringList());
 }
 
 TEST(RunReportTest, AWriteThatFailsHalfwayLeavesTheExistingFileIntact) {

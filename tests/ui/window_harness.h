@@ -53,12 +53,14 @@ class StubDialogs : public RunDialogs {
     ++resultsShown;
     if (onResults) onResults();
   }
+  void ShowStartFailed() override { ++startFailedShown; }
 
   bool confirm = true;
   InputMode mode = InputMode::RandomChar;
   int inputSourceShown = 0;
   int settingsShown = 0;
   int resultsShown = 0;
+  int startFailedShown = 0;
   std::function<void()> onInputSource, onSettings, onResults;
 
  private:
