@@ -68,11 +68,18 @@ void RunControl::Start() {
     BufferState& b = state_.buffer(id);
     const std::string name = BufferName(id);
     b.emptySlots =
-        env_.CreateSemaphore(b.capacity, b.capacity, name + ".emptySlots");
-    b.fullSlots = env_.CreateSemaphore(0, b.capacity, name + ".fullSlots");
-    b.lock = env_.CreateMutex(name + ".lock");
+        env_.CreateSemaphore(b.capacity, b.capacity, name + ".emptySlots",
+                             TagOfObject(id, port::ObjectKind::kFreePlaces));
+    // A unit taken from one of the pair is held until the transfer gives
+    // back a unit of the other.
+    b.fullSlots = env_.CreateSemaphore(
+        0, b.capacity, name + ".fullSlots",
+        TagOfObject(id, port::ObjectKind::kFilledPlaces, b.emptySlots->id()));
+    b.lock = env_.CreateMutex(name + ".lock",
+                              TagOfObject(id, port::ObjectKind::kBufferLock));
   }
-  state_.fileLock = env_.CreateMutex("input file");
+  state_.fileLock =
+      env_.CreateMutex("input file", {-1, port::ObjectKind::kFileLock});
 
   state_.startClock.store(env_.ClockMs());
 
@@ -104,7 +111,8 @@ bool RunControl::CreateWorkers() {
       port::WorkerId handle = port::kNoWorker;
       try {
         handle = env_.CreateWorker(
-            name, [this, routine] { routine(workerContext_); });
+            name, [this, routine] { routine(workerContext_); },
+            TagOfWorker(id, slot));
       } catch (const std::exception&) {
         // The system refused the thread (std::system_error) or the memory
         // for it: treated like a refusal the layer reports as kNoWorker.

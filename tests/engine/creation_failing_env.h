@@ -30,8 +30,8 @@ class CreationFailingEnv final : public port::Env {
   }
   int failures() const { return failures_; }
 
-  port::WorkerId CreateWorker(std::string name,
-                              std::function<void()> routine) override {
+  port::WorkerId CreateWorker(std::string name, std::function<void()> routine,
+                              port::WorkerTag tag = {}) override {
     if (countdown_ > 0 && --countdown_ == 0) {
       ++failures_;
       if (before_) before_();
@@ -41,17 +41,23 @@ class CreationFailingEnv final : public port::Env {
             "thread creation refused");
       return port::kNoWorker;
     }
-    return target_.CreateWorker(std::move(name), std::move(routine));
+    return target_.CreateWorker(std::move(name), std::move(routine), tag);
   }
 
   std::int32_t ClockMs() override { return target_.ClockMs(); }
-  std::shared_ptr<port::Semaphore> CreateSemaphore(int initial, int maximum,
-                                                   std::string name) override {
-    return target_.CreateSemaphore(initial, maximum, std::move(name));
+  std::shared_ptr<port::Semaphore> CreateSemaphore(
+      int initial, int maximum, std::string name,
+      port::ObjectTag tag = {}) override {
+    return target_.CreateSemaphore(initial, maximum, std::move(name), tag);
   }
-  std::shared_ptr<port::Mutex> CreateMutex(std::string name) override {
-    return target_.CreateMutex(std::move(name));
+  std::shared_ptr<port::Mutex> CreateMutex(std::string name,
+                                           port::ObjectTag tag = {}) override {
+    return target_.CreateMutex(std::move(name), tag);
   }
+  void NoteItem(bool entered, int buffer, std::uint64_t item) override {
+    target_.NoteItem(entered, buffer, item);
+  }
+  port::EventBatch DrainEvents() override { return target_.DrainEvents(); }
   void Sleep(int ms) override { target_.Sleep(ms); }
   void Wait(port::Semaphore& s) override { target_.Wait(s); }
   bool Release(port::Semaphore& s) override { return target_.Release(s); }
