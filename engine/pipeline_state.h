@@ -2,15 +2,16 @@
 
 // The one record through which every part of the program cooperates: the
 // configuration of a run, the four bounded buffers with their
-// synchronisation objects and counters, the run-wide counters and clock
-// readings, the item source, two flags passed between the dialogs and Start,
-// the thread table of every stage and the main-window controls the engine
-// writes. Fields are read and written in place; the comments say what
-// guards each.
+// synchronisation objects, counters and item numbers, the run-wide counters
+// and clock readings, the item source, two flags passed between the dialogs
+// and Start, the thread table of every stage and the main-window controls
+// the engine writes. Fields are read and written in place; the comments say
+// what guards each.
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,11 @@ inline constexpr std::array<BufferId, kBufferCount> kAllBuffers = {
 // A main-window control, by its ID; 0 while unbound.
 using ViewElement = int;
 
+// The number of an item, given when Put makes it (item_identity.h); 0
+// numbers no item.
+using ItemId = std::uint64_t;
+inline constexpr ItemId kNoItem = 0;
+
 struct StageThreadTable {
   struct Slot {
     port::WorkerId handle = port::kNoWorker;
@@ -57,6 +63,11 @@ struct BufferState {
   // no worker exists.
   std::int32_t count = 0;
   std::atomic<std::int32_t> putCount{0};  // also read outside the lock
+  // The number of the item at each position of `list`, front first. Guarded
+  // like `count`: changed by a worker only while it owns `lock`, right after
+  // its change of `list`; Reset empties it when no worker exists, and End
+  // leaves it as the stopped workers left it, like the list.
+  std::deque<ItemId> itemIds;
 
   // Created afresh by every Start; never used again after the next one.
   std::shared_ptr<port::Semaphore> emptySlots;
@@ -81,6 +92,10 @@ struct PipelineState {
   std::atomic<std::int32_t> startClock{0};      // written by the window thread
   std::atomic<std::int32_t> lastGetClock{0};    // latest Get transfer wins
   std::atomic<std::int32_t> runTimeMs{0};
+  // The number the next item gets. Never set back, not even by Reset: an
+  // item of a later run never carries the number of an earlier one, so a
+  // number names one item for the life of the process.
+  std::atomic<ItemId> nextItemId{1};
 
   InputMode inputMode = InputMode::None;  // set between runs
   std::string inputFilePath;              // set between runs

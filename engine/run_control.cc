@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "control_ids.h"
+#include "item_identity.h"
 #include "stage_route.h"
 
 namespace varnel {
@@ -183,6 +184,7 @@ void RunControl::End() {
 void RunControl::Reset() {
   if (listsBound_)
     for (const BufferState& b : state_.buffers) view_.ResetContent(b.list);
+  for (BufferId id : kAllBuffers) ForgetItems(state_, id);
   for (BufferState& b : state_.buffers) b.count = 0;
   state_.fileReadPos = 0;
   state_.runTimeMs.store(0);

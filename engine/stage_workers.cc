@@ -1,5 +1,6 @@
 #include "stage_workers.h"
 
+#include "item_identity.h"
 #include "line_reader.h"
 #include "stage_route.h"
 #include "text_decoding.h"
@@ -75,6 +76,7 @@ void TransferStep(WorkerContext& ctx, StageId stage) {
     WriteThreadLabels(ctx, ++s.runningThreads);
     Hold(ctx);
     ctx.view.DeleteFirst(src.list);
+    LeaveBuffer(s, srcId);
     --src.count;
     WriteCountLabels(ctx, srcId);
     env.Release(*src.lock);
@@ -99,10 +101,12 @@ void TransferStep(WorkerContext& ctx, StageId stage) {
 
   const std::string item = ctx.view.FirstText(src.list);
   ctx.view.DeleteFirst(src.list);
+  const ItemId id = LeaveBuffer(s, srcId);
   --src.count;
   WriteCountLabels(ctx, srcId);
 
   ctx.view.InsertAtEnd(dst.list, item);
+  EnterBuffer(s, dstId, id);
   ++dst.count;
   ++dst.putCount;
   WriteCountLabels(ctx, dstId);
@@ -129,6 +133,7 @@ void PutStep(WorkerContext& ctx) {
   // The item is made (and its line consumed) before any wait.
   env.SetActivity(Activity::kProducing);
   const std::string item = ProduceItem(ctx);
+  const ItemId id = NewItemId(s);
 
   env.SetActivity(Activity::kWaiting);
   env.Wait(*b1.emptySlots);
@@ -136,6 +141,7 @@ void PutStep(WorkerContext& ctx) {
   env.SetActivity(Activity::kTransferring);
   // The entry is visible at once, before the hold.
   ctx.view.InsertAtEnd(b1.list, item);
+  EnterBuffer(s, kId, id);
   WriteThreadLabels(ctx, ++s.runningThreads);
   Hold(ctx);
   ++b1.count;

@@ -7,10 +7,22 @@
 #include <cerrno>
 #include <fstream>
 
+#include "item_identity.h"
 #include "stage_route.h"
 #include "view_binding.h"
 
 namespace varnel::testing {
+
+std::vector<std::string> RandomItems(std::size_t n) {
+  std::vector<std::string> out;
+  std::uint32_t state = 1;
+  while (out.size() < n) {
+    state = state * 214013u + 2531011u;
+    const int code = static_cast<int>((state >> 16) & 0x7FFF) % 128;
+    out.push_back(code == 0 ? std::string() : std::string(1, char(code)));
+  }
+  return out;
+}
 
 void StampedView::InsertAtEnd(int listId, const std::string& text) {
   RecordingView::InsertAtEnd(listId, text);
@@ -128,7 +140,10 @@ void PipelineRig::StartEmpty() {
 
 void PipelineRig::Preload(BufferId id, const std::vector<std::string>& items) {
   BufferState& b = state.buffer(id);
-  for (const std::string& item : items) view.InsertAtEnd(b.list, item);
+  for (const std::string& item : items) {
+    view.InsertAtEnd(b.list, item);
+    EnterBuffer(state, id, NewItemId(state));
+  }
   const int n = static_cast<int>(items.size());
   b.count = n;
   b.putCount = n;

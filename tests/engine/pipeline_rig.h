@@ -32,6 +32,10 @@ namespace varnel::testing {
 inline constexpr std::array<int, kStageCount> kTeachingSpeeds = {
     2000, 3000, 4000, 4000, 4000, 4000};
 
+// The first `n` items of every Put thread in random-character mode: its
+// generator's codes (x = x * 214013 + 2531011, bits 16..30) modulo 128.
+std::vector<std::string> RandomItems(std::size_t n);
+
 // RecordingView that also notes when each call was carried out.
 class StampedView : public RecordingView {
  public:

@@ -15,22 +15,10 @@ namespace {
 
 using Items = std::vector<std::string>;
 
-// The first codes of every thread's generator, modulo 128, as items.
-Items FirstItems(std::size_t n) {
-  std::vector<std::string> out;
-  std::uint32_t state = 1;
-  while (out.size() < n) {
-    state = state * 214013u + 2531011u;
-    const int code = static_cast<int>((state >> 16) & 0x7FFF) % 128;
-    out.push_back(code == 0 ? std::string() : std::string(1, char(code)));
-  }
-  return out;
-}
-
 TEST(RandomItemsTest, EveryPutThreadMakesTheSameSequence) {
   const Items kFirstTen = {")", "#", ">", "\x04", "a",
                            "l", "V", ".", "R",    "\x10"};
-  ASSERT_EQ(FirstItems(10), kFirstTen);
+  ASSERT_EQ(RandomItems(10), kFirstTen);
 
   PipelineRig rig;
   rig.state.inputMode = InputMode::RandomChar;
@@ -72,7 +60,7 @@ TEST(RandomItemsTest, TwoPutThreadsPlaceEachCharacterTwice) {
   rig.env.RunFor(60'000);
 
   Items placed = rig.List(BufferId::Buffer1);
-  const Items once = FirstItems(10);
+  const Items once = RandomItems(10);
   Items expected = once;
   expected.insert(expected.end(), once.begin(), once.end());
   std::sort(placed.begin(), placed.end());
@@ -84,7 +72,7 @@ TEST(RandomItemsTest, TwoPutThreadsPlaceEachCharacterTwice) {
 // any other item. With one thread per stage on the Buffer2 path, every list
 // sees the sequence in order.
 TEST(RandomItemsTest, CodeZeroIsAnEmptyItemThatTravelsLikeAnyOther) {
-  const Items sequence = FirstItems(120);
+  const Items sequence = RandomItems(120);
   const auto zero = std::find(sequence.begin(), sequence.end(), "");
   ASSERT_NE(zero, sequence.end());
   const auto zeroAt = static_cast<std::size_t>(zero - sequence.begin());
