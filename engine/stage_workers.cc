@@ -52,6 +52,58 @@ void Hold(WorkerContext& ctx) {
   ctx.env.Sleep(kTransferHoldMs);
 }
 
+// Each stage waits for and gives back its objects in the order of its
+// route, the one place that order is written.
+void WaitFor(WorkerContext& ctx, const RouteObject& o) {
+  BufferState& b = ctx.state.buffer(o.buffer);
+  switch (o.kind) {
+    case port::ObjectKind::kFreePlaces:
+      ctx.env.Wait(*b.emptySlots);
+      return;
+    case port::ObjectKind::kFilledPlaces:
+      ctx.env.Wait(*b.fullSlots);
+      return;
+    default:
+      ctx.env.Wait(*b.lock);
+      return;
+  }
+}
+
+void GiveBack(WorkerContext& ctx, const RouteObject& o) {
+  BufferState& b = ctx.state.buffer(o.buffer);
+  switch (o.kind) {
+    case port::ObjectKind::kFreePlaces:
+      ctx.env.Release(*b.emptySlots);
+      return;
+    case port::ObjectKind::kFilledPlaces:
+      ctx.env.Release(*b.fullSlots);
+      return;
+    default:
+      ctx.env.Release(*b.lock);
+      return;
+  }
+}
+
+void WaitForAll(WorkerContext& ctx, const StageRoute& route) {
+  for (const RouteObject& o : route.Waits()) WaitFor(ctx, o);
+}
+
+void GiveBackAll(WorkerContext& ctx, const StageRoute& route) {
+  for (const RouteObject& o : route.GiveBacks()) GiveBack(ctx, o);
+}
+
+// An item's number follows its entry, and an observer hears of each move.
+void ItemEntered(WorkerContext& ctx, BufferId buffer, ItemId item) {
+  EnterBuffer(ctx.state, buffer, item);
+  ctx.env.NoteItem(true, static_cast<int>(buffer), item);
+}
+
+ItemId ItemLeft(WorkerContext& ctx, BufferId buffer) {
+  const ItemId item = LeaveBuffer(ctx.state, buffer);
+  ctx.env.NoteItem(false, static_cast<int>(buffer), item);
+  return item;
+}
+
 [[noreturn]] void Loop(WorkerContext& ctx, StageId stage) {
   for (;;) TransferStep(ctx, stage);
 }
@@ -70,17 +122,15 @@ void TransferStep(WorkerContext& ctx, StageId stage) {
   ctx.env.SetActivity(Activity::kWaiting);
   if (!route.destination) {
     // Get: take the oldest item of Buffer4 and discard it.
-    env.Wait(*src.fullSlots);
-    env.Wait(*src.lock);
+    WaitForAll(ctx, route);
     env.SetActivity(Activity::kTransferring);
     WriteThreadLabels(ctx, ++s.runningThreads);
     Hold(ctx);
     ctx.view.DeleteFirst(src.list);
-    LeaveBuffer(s, srcId);
+    ItemLeft(ctx, srcId);
     --src.count;
     WriteCountLabels(ctx, srcId);
-    env.Release(*src.lock);
-    env.Release(*src.emptySlots);
+    GiveBackAll(ctx, route);
     env.SetActivity(Activity::kPublishing);
     WriteThreadLabels(ctx, --s.runningThreads);
     SetFillBar(ctx, srcId);
@@ -91,30 +141,24 @@ void TransferStep(WorkerContext& ctx, StageId stage) {
 
   const BufferId dstId = *route.destination;
   BufferState& dst = s.buffer(dstId);
-  env.Wait(*src.fullSlots);
-  env.Wait(*dst.emptySlots);
-  env.Wait(*src.lock);
-  env.Wait(*dst.lock);
+  WaitForAll(ctx, route);
   env.SetActivity(Activity::kTransferring);
   WriteThreadLabels(ctx, ++s.runningThreads);
   Hold(ctx);
 
   const std::string item = ctx.view.FirstText(src.list);
   ctx.view.DeleteFirst(src.list);
-  const ItemId id = LeaveBuffer(s, srcId);
+  const ItemId id = ItemLeft(ctx, srcId);
   --src.count;
   WriteCountLabels(ctx, srcId);
 
   ctx.view.InsertAtEnd(dst.list, item);
-  EnterBuffer(s, dstId, id);
+  ItemEntered(ctx, dstId, id);
   ++dst.count;
   ++dst.putCount;
   WriteCountLabels(ctx, dstId);
 
-  env.Release(*src.lock);
-  env.Release(*src.emptySlots);
-  env.Release(*dst.lock);
-  env.Release(*dst.fullSlots);
+  GiveBackAll(ctx, route);
 
   env.SetActivity(Activity::kPublishing);
   WritePutLabel(ctx, dstId);
@@ -135,20 +179,19 @@ void PutStep(WorkerContext& ctx) {
   const std::string item = ProduceItem(ctx);
   const ItemId id = NewItemId(s);
 
+  const StageRoute& route = RouteOf(StageId::Put);
   env.SetActivity(Activity::kWaiting);
-  env.Wait(*b1.emptySlots);
-  env.Wait(*b1.lock);
+  WaitForAll(ctx, route);
   env.SetActivity(Activity::kTransferring);
   // The entry is visible at once, before the hold.
   ctx.view.InsertAtEnd(b1.list, item);
-  EnterBuffer(s, kId, id);
+  ItemEntered(ctx, kId, id);
   WriteThreadLabels(ctx, ++s.runningThreads);
   Hold(ctx);
   ++b1.count;
   ++b1.putCount;
   WriteCountLabels(ctx, kId);
-  env.Release(*b1.lock);
-  env.Release(*b1.fullSlots);
+  GiveBackAll(ctx, route);
 
   env.SetActivity(Activity::kPublishing);
   WriteThreadLabels(ctx, --s.runningThreads);

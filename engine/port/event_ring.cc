@@ -2,6 +2,9 @@
 
 namespace varnel::port {
 
+// A record stays a few stores: two words of time and item, four of ids.
+static_assert(sizeof(Event) == 32);
+
 EventRing::EventRing(std::size_t capacity) {
   for (Ring& r : rings_) r.slots.resize(capacity == 0 ? 1 : capacity);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <deque>
 #include <map>
 #include <ostream>
 #include <set>
@@ -229,6 +230,62 @@ TEST(ItemNumbersTest, EndKeepsResetEmptiesNoNumberIsUsedTwice) {
   ASSERT_TRUE(rig.env.RunUntil(
       [&] { return !rig.Buf(BufferId::Buffer1).itemIds.empty(); }, 10'000));
   EXPECT_GE(rig.Buf(BufferId::Buffer1).itemIds.front(), next);
+}
+
+// The event stream tells every move of every item: folded into lists of
+// numbers per buffer, the events end where the buffers' numbers are, each
+// item leaves from the front of the buffer it entered last, and its
+// journey is Buffer1, Buffer2 or Buffer3, Buffer4, then out.
+TEST(ItemEventsTest, EventsRetraceEveryItemsJourney) {
+  PipelineRig rig;
+  rig.SetThreads({2, 2, 1, 2, 1, 2});
+  rig.SetSpeeds({0, 300, 900, 0, 500, 700});
+  rig.SetCapacities({4, 2, 3, 5});
+  rig.control.Start();
+  std::array<std::deque<ItemId>, kBufferCount> lists;
+  std::map<ItemId, std::vector<int>> journeys;
+  std::string problem;
+  int gone = 0;
+  for (int second = 0; second < 120 && problem.empty(); ++second) {
+    rig.env.RunFor(1000);
+    const port::EventBatch batch = rig.env.DrainEvents();
+    ASSERT_EQ(batch.lost, 0u);
+    for (const port::Event& e : batch.events) {
+      if (e.kind != port::EventKind::kItemEntered &&
+          e.kind != port::EventKind::kItemLeft)
+        continue;
+      auto& list = lists.at(e.value);
+      if (e.kind == port::EventKind::kItemEntered) {
+        list.push_back(e.item);
+        journeys[e.item].push_back(e.value);
+        continue;
+      }
+      if (list.empty() || list.front() != e.item) {
+        problem = "item " + std::to_string(e.item) + " left Buffer" +
+                  std::to_string(e.value + 1) + " but was not at its front";
+        break;
+      }
+      list.pop_front();
+      if (e.value == 3) ++gone;
+    }
+  }
+  ASSERT_EQ(problem, "");
+  for (BufferId id : kAllBuffers)
+    EXPECT_EQ(Ids(lists[static_cast<int>(id)].begin(),
+                  lists[static_cast<int>(id)].end()),
+              IdsOf(rig.Buf(id)))
+        << BufferName(id);
+  for (const auto& [item, path] : journeys) {
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path[0], 0) << "item " << item;
+    if (path.size() > 1) {
+      EXPECT_TRUE(path[1] == 1 || path[1] == 2) << "item " << item;
+    }
+    if (path.size() > 2) EXPECT_EQ(path[2], 3) << "item " << item;
+    EXPECT_LE(path.size(), 3u) << "item " << item;
+  }
+  EXPECT_EQ(gone, ConsumedTotal(rig.state));
+  EXPECT_GT(gone, 10);
 }
 
 }  // namespace
