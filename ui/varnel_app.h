@@ -20,7 +20,8 @@ class CVarnelApp : public QApplication {
 
   // Shows the main window (dialog 102) modally on a real ThreadEnv and the
   // process-wide PipelineState; returns when it has closed, after every
-  // worker has been stopped and joined. Always false, as the original's.
+  // worker has been stopped and joined. Always false: the program ends when
+  // its one window closes.
   bool InitInstance();
 };
 

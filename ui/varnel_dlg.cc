@@ -28,7 +28,8 @@ constexpr unsigned kScClose = 0xF060;
 }  // namespace
 
 QPoint MinimizedIconPos(QSize client, QSize icon) {
-  // C++ integer division truncates toward zero, as the original's does.
+  // Integer division truncates toward zero: an odd gap puts the extra pixel
+  // on the right and below.
   const int x = (client.width() - icon.width() + 1) / 2;
   const int y = (client.height() - icon.height() + 1) / 2;
   return QPoint(x, y);
