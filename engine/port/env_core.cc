@@ -396,11 +396,12 @@ WorkerId EnvCore::CreateWorker(std::string name, std::function<void()> routine,
   w->sinceUs = clock_->NowUs();
   WorkerRecord* raw = w.get();
   try {
-    if (failThreadCreations_ > 0) {
-      --failThreadCreations_;
+    if (creationsBeforeFailure_ == 0) {
+      creationsBeforeFailure_ = -1;
       throw std::system_error(
           std::make_error_code(std::errc::resource_unavailable_try_again));
     }
+    if (creationsBeforeFailure_ > 0) --creationsBeforeFailure_;
     // The thread blocks on the layer lock until this function returns.
     raw->thread = std::thread(&EnvCore::ThreadMain, this, raw);
   } catch (const std::system_error&) {
@@ -530,9 +531,9 @@ void EnvCore::SetSleepScale(double scale) {
   sleepScale_ = std::max(0.0, scale);
 }
 
-void EnvCore::FailThreadCreation(int n) {
+void EnvCore::FailThreadCreationAfter(int successes) {
   LayerLock lk(mu_);
-  failThreadCreations_ = std::max(0, n);
+  creationsBeforeFailure_ = std::max(-1, successes);
 }
 
 void EnvCore::Reap() {

@@ -106,9 +106,10 @@ class EnvCore : public Env {
   // Multiplies every Sleep (a benchmark and stress knob; 1.0 in the
   // program).
   void SetSleepScale(double scale) EXCLUDES(mu_);
-  // Makes the next `n` thread creations fail as if the system had no
-  // thread left (tests of what Start does then).
-  void FailThreadCreation(int n) EXCLUDES(mu_);
+  // Lets the next `successes` thread creations succeed and makes the one
+  // after them fail as if the system had no thread left (tests of what
+  // Start does then); -1 makes none fail.
+  void FailThreadCreationAfter(int successes) EXCLUDES(mu_);
 
  protected:
   EnvCore(std::unique_ptr<Clock> clock, std::unique_ptr<Scheduler> scheduler);
@@ -188,7 +189,7 @@ class EnvCore : public Env {
   double sleepScale_ GUARDED_BY(mu_) = 1.0;
   WorkerId nextId_ GUARDED_BY(mu_) = 1;
   ObjectId nextObjectId_ GUARDED_BY(mu_) = 1;
-  int failThreadCreations_ GUARDED_BY(mu_) = 0;
+  int creationsBeforeFailure_ GUARDED_BY(mu_) = -1;  // -1: none fails
 };
 
 // How parked workers get to run: the policy of an Env, apart from its

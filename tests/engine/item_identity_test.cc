@@ -281,7 +281,9 @@ TEST(ItemEventsTest, EventsRetraceEveryItemsJourney) {
     if (path.size() > 1) {
       EXPECT_TRUE(path[1] == 1 || path[1] == 2) << "item " << item;
     }
-    if (path.size() > 2) EXPECT_EQ(path[2], 3) << "item " << item;
+    if (path.size() > 2) {
+      EXPECT_EQ(path[2], 3) << "item " << item;
+    }
     EXPECT_LE(path.size(), 3u) << "item " << item;
   }
   EXPECT_EQ(gone, ConsumedTotal(rig.state));

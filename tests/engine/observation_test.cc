@@ -244,9 +244,11 @@ TYPED_TEST(EventStreamTest, FoldedEventsMatchTheSnapshot) {
   drain();
   const Snapshot s = env.Inspect();
   EXPECT_FALSE(model.timeWentBack);
-  for (const SemaphoreInfo& sem : s.semaphores)
-    if (model.counts.count(sem.id))
+  for (const SemaphoreInfo& sem : s.semaphores) {
+    if (model.counts.count(sem.id)) {
       EXPECT_EQ(model.counts[sem.id], sem.count) << sem.name;
+    }
+  }
   for (const LockInfo& l : s.locks) {
     if (l.handedOver) continue;  // handed, not yet taken: no event yet
     EXPECT_EQ(model.owners[l.id], l.owner) << l.name;

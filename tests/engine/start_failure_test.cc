@@ -4,15 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "control_ids.h"
 #include "pipeline_rig.h"
+#include "port/thread_env.h"
+#include "view_binding.h"
 
 namespace varnel::testing {
 namespace {
+
+using namespace std::chrono_literals;
 
 using Calls = std::vector<std::string>;
 using Failure = CreationFailingEnv::Failure;
@@ -143,6 +149,44 @@ TEST(StartFailureTest, TheInputFileIsReadFromWhereItStood) {
   ASSERT_TRUE(rig.env.RunUntil(
       [&] { return rig.Buf(BufferId::Buffer1).putCount >= 2; }, 60'000));
   EXPECT_EQ(rig.view.Inserted(kIdcList1), (Calls{"first", "second"}));
+}
+
+// The same on real threads, the failure injected through the layer: the
+// workers Start made run on their own threads meanwhile, and each is
+// stopped and unwinds; a later Start runs.
+TEST(StartFailureOnRealThreads, WorkersMadeSoFarUnwindAndTheNextStartRuns) {
+  PipelineState state;
+  BindWindowControls(state);
+  port::ThreadEnv env;
+  env.SetSleepScale(0.001);
+  RecordingView view;
+  ScriptedDialogs dialogs(state);
+  RunControl control(state, env, view, dialogs);
+  env.FailThreadCreationAfter(6);
+  control.Start();
+  EXPECT_EQ(dialogs.startFailedShown, 1);
+  EXPECT_EQ(state.totalThreads, 0);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  bool allGone = false;
+  while (!allGone && std::chrono::steady_clock::now() < deadline) {
+    const port::Snapshot s = env.Inspect();
+    allGone = s.workers.size() == 6;
+    for (const port::WorkerInfo& w : s.workers)
+      if (w.block != port::Block::kExited) allGone = false;
+    if (!allGone) std::this_thread::sleep_for(100us);  // polling interval
+  }
+  ASSERT_TRUE(allGone) << env.Inspect().ToString();
+  // Nothing of the failed Start reaches the window after it returned.
+  const std::size_t callsBefore = view.calls.size();
+  env.RunPendingCalls();
+  EXPECT_EQ(view.calls.size(), callsBefore);
+  EXPECT_TRUE(view.List(kIdcList1).empty());
+
+  control.Start();
+  EXPECT_EQ(dialogs.startFailedShown, 1);
+  EXPECT_EQ(state.totalThreads, 12);
+  control.End();
+  EXPECT_EQ(state.totalThreads, 0);
 }
 
 }  // namespace
