@@ -20,9 +20,8 @@ class Clock {
   // than NowUs() + ms * 1000 on the real clock; the nearest whole
   // millisecond on the simulated one.
   virtual std::int64_t DeadlineUs(double ms) const = 0;
-  // The time an event is stamped with, and how many microseconds one unit
-  // of it is: microseconds on the real clock, milliseconds simulated.
-  virtual std::int64_t EventTime() const = 0;
+  // How many microseconds one unit of an event's time is: events are
+  // stamped in microseconds on the real clock, milliseconds simulated.
   virtual std::int64_t EventUnitUs() const = 0;
 
   std::int64_t NowMs() const { return NowUs() / 1000; }
@@ -32,7 +31,6 @@ class RealClock final : public Clock {
  public:
   std::int64_t NowUs() const override;
   std::int64_t DeadlineUs(double ms) const override;
-  std::int64_t EventTime() const override { return NowUs(); }
   std::int64_t EventUnitUs() const override { return 1; }
   // The steady-clock moment of a reading, for timed waits.
   static std::chrono::steady_clock::time_point TimePointOf(std::int64_t us);
@@ -42,7 +40,6 @@ class SimClock final : public Clock {
  public:
   std::int64_t NowUs() const override { return ms_.load() * 1000; }
   std::int64_t DeadlineUs(double ms) const override;
-  std::int64_t EventTime() const override { return ms_.load(); }
   std::int64_t EventUnitUs() const override { return 1000; }
 
   std::int64_t Ms() const { return ms_.load(); }

@@ -29,6 +29,7 @@ EnvCore::EnvCore(std::unique_ptr<Clock> clock,
                  std::unique_ptr<Scheduler> scheduler)
     : clock_(std::move(clock)),
       scheduler_(std::move(scheduler)),
+      eventUnitUs_(clock_->EventUnitUs()),
       events_(kEventCapacity) {}
 
 EnvCore::~EnvCore() {
@@ -75,9 +76,9 @@ WorkerRecord& EnvCore::Self() {
 
 void EnvCore::Record(EventKind kind, WorkerId worker, ObjectId object,
                      std::int32_t value, std::uint8_t detail,
-                     std::uint64_t item) {
+                     std::uint64_t item, std::int64_t nowUs) {
   Event e;
-  e.time = clock_->EventTime();
+  e.time = (nowUs < 0 ? clock_->NowUs() : nowUs) / eventUnitUs_;
   e.item = item;
   e.worker = worker;
   e.object = object;
@@ -165,7 +166,8 @@ bool EnvCore::Ready(const WorkerRecord& w) const {
 void EnvCore::SetBlock(WorkerRecord& w, Block b, ObjectId object) {
   w.block = b;
   w.sinceUs = clock_->NowUs();
-  Record(EventKind::kBlock, w.id, object, 0, static_cast<std::uint8_t>(b));
+  Record(EventKind::kBlock, w.id, object, 0, static_cast<std::uint8_t>(b), 0,
+         w.sinceUs);
 }
 
 void EnvCore::ParkUntilReady(WorkerRecord& w, Block why) {
@@ -346,8 +348,8 @@ void EnvCore::SetActivity(Activity a) {
   if (w.activity == a) return;
   w.activity = a;
   w.sinceUs = clock_->NowUs();
-  Record(EventKind::kActivity, w.id, kNoObject, 0,
-         static_cast<std::uint8_t>(a));
+  Record(EventKind::kActivity, w.id, kNoObject, 0, static_cast<std::uint8_t>(a),
+         0, w.sinceUs);
 }
 
 int EnvCore::Rand() {

@@ -172,13 +172,16 @@ class EnvCore : public Env {
   // Gives back a unit of `s` or of its partner, whichever `w` holds.
   void DropUnit(WorkerRecord& w, const Semaphore& s) REQUIRES(mu_);
   void DropLock(WorkerRecord& w, ObjectId object) REQUIRES(mu_);
+  // Records an event stamped `nowUs` (a reading of the clock the caller
+  // has already taken), or now when -1.
   void Record(EventKind kind, WorkerId worker, ObjectId object = kNoObject,
               std::int32_t value = 0, std::uint8_t detail = 0,
-              std::uint64_t item = 0);
+              std::uint64_t item = 0, std::int64_t nowUs = -1);
 
   LayerMutex mu_;
   const std::unique_ptr<Clock> clock_;
   const std::unique_ptr<Scheduler> scheduler_;
+  const std::int64_t eventUnitUs_;
   ViewCallQueue calls_;  // its lock is taken after mu_, never before
   EventRing events_;
   std::uint64_t nextParkSeq_ GUARDED_BY(mu_) = 1;

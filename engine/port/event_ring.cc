@@ -10,7 +10,7 @@ EventRing::EventRing(std::size_t capacity) {
 }
 
 void EventRing::Record(const Event& e) {
-  LayerLock lk(mu_);
+  SpinGuard lk(mu_);
   Ring& r = rings_[active_];
   const std::size_t n = r.slots.size();
   if (r.size == n) {
@@ -29,7 +29,7 @@ std::uint64_t EventRing::DrainInto(std::vector<Event>& out) {
   Ring* taken = nullptr;
   std::uint64_t lost = 0;
   {
-    LayerLock lk(mu_);
+    SpinGuard lk(mu_);
     taken = &rings_[active_];
     active_ = 1 - active_;
     lost = lost_;
