@@ -47,8 +47,9 @@
 // apart. A unit taken from one semaphore of a pair counts as held by the
 // worker until it gives back a unit of either semaphore of the pair.
 //
-// Threads of the calls. Inspect, DrainEvents, CreateSemaphore and
-// CreateMutex may be called from any thread, a worker included. Suspend,
+// Threads of the calls. Inspect, CreateSemaphore and CreateMutex may be
+// called from any thread, a worker included; DrainEvents from any thread
+// but a worker (the window thread, as a rule). Suspend,
 // Resume and Stop are window-side commands, but a worker may also give them
 // (tests use this to place a command at an exact point of another worker's
 // wake-up).
@@ -285,7 +286,7 @@ class Env {
 
   // --- Observation (any thread) ----------------------------------------------
   virtual Snapshot Inspect() = 0;
-  // Takes the events recorded since the last drain.
+  // Takes the events recorded since the last drain. Not from a worker.
   virtual EventBatch DrainEvents() { return {}; }
 };
 

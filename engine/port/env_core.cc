@@ -62,6 +62,10 @@ std::int32_t EnvCore::ClockMs() {
   return static_cast<std::int32_t>(clock_->NowMs());
 }
 
+bool EnvCore::CallerIsWorker() const {
+  return current_ != nullptr && current_->env == this;
+}
+
 bool EnvCore::CallerHoldsLayer() const {
   return current_ != nullptr && current_->env == this && current_->holdsLayer;
 }
@@ -307,6 +311,9 @@ void EnvCore::CallOnWindowThread(const std::function<void()>& call) {
     w.call = nullptr;
     throw;
   }
+  // Recorded by the worker, under the layer lock like every other record,
+  // when it sees its call over.
+  Record(EventKind::kCallDone, w.id);
   w.call = nullptr;
 }
 
@@ -358,6 +365,7 @@ int EnvCore::Rand() {
 
 void EnvCore::NoteItem(bool entered, int buffer, std::uint64_t item) {
   WorkerRecord& w = Self();
+  mu_.AssertHeld();
   Record(entered ? EventKind::kItemEntered : EventKind::kItemLeft, w.id,
          kNoObject, buffer, 0, item);
 }
@@ -483,9 +491,7 @@ void EnvCore::FinishCall(PendingCall* pc) {
   // `pc` lives on the worker's stack until the call is over; the worker
   // itself is reaped only on the window thread.
   WorkerRecord* const worker = pc->worker;
-  const WorkerId id = worker->id;
   calls_.Finish(pc);
-  Record(EventKind::kCallDone, id);
   scheduler_->CallOver(*worker);
 }
 

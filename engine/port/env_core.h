@@ -101,7 +101,7 @@ class EnvCore : public Env {
   void SetCallPostedHook(std::function<void()> hook) override EXCLUDES(mu_);
 
   Snapshot Inspect() override;
-  EventBatch DrainEvents() override;
+  EventBatch DrainEvents() override EXCLUDES(mu_, drainMu_);
 
   // Multiplies every Sleep (a benchmark and stress knob; 1.0 in the
   // program).
@@ -134,6 +134,8 @@ class EnvCore : public Env {
   // Whether the calling thread is a worker of this Env computing now (it
   // holds the layer lock already).
   bool CallerHoldsLayer() const;
+  // Whether the calling thread is one of this Env's workers.
+  bool CallerIsWorker() const;
 
   // True when `w` may leave its checkpoint (stopped workers always may).
   bool Ready(const WorkerRecord& w) const REQUIRES(mu_);
@@ -176,14 +178,15 @@ class EnvCore : public Env {
   // has already taken), or now when -1.
   void Record(EventKind kind, WorkerId worker, ObjectId object = kNoObject,
               std::int32_t value = 0, std::uint8_t detail = 0,
-              std::uint64_t item = 0, std::int64_t nowUs = -1);
+              std::uint64_t item = 0, std::int64_t nowUs = -1) REQUIRES(mu_);
 
   LayerMutex mu_;
   const std::unique_ptr<Clock> clock_;
   const std::unique_ptr<Scheduler> scheduler_;
   const std::int64_t eventUnitUs_;
   ViewCallQueue calls_;  // its lock is taken after mu_, never before
-  EventRing events_;
+  EventRing events_ GUARDED_BY(mu_);
+  LayerMutex drainMu_ ACQUIRED_BEFORE(mu_);  // one drain at a time
   std::uint64_t nextParkSeq_ GUARDED_BY(mu_) = 1;
   std::list<std::unique_ptr<WorkerRecord>> workers_ GUARDED_BY(mu_);
   std::vector<std::weak_ptr<Semaphore>> semaphores_ GUARDED_BY(mu_);

@@ -2,6 +2,7 @@
 // the event stream.
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "port/env_core.h"
 
@@ -92,7 +93,17 @@ Snapshot EnvCore::InspectLocked() {
 EventBatch EnvCore::DrainEvents() {
   EventBatch batch;
   batch.unitUs = clock_->EventUnitUs();
-  batch.lost = events_.DrainInto(batch.events);
+  // A worker holds the layer lock, which a drain must take after its own.
+  if (CallerIsWorker())
+    throw std::logic_error("events drained by a worker");
+  LayerLock drain(drainMu_);
+  EventRing::Taken taken;
+  {
+    LayerLock lk(mu_);
+    taken = events_.Swap();
+  }
+  batch.lost = taken.lost;
+  EventRing::TakeDrained(taken, batch.events);
   return batch;
 }
 
