@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -425,6 +426,53 @@ TEST(ThreadEnvViewCalls, StopDuringTheCallLetsItFinishThenUnwinds) {
       << dump;
   EXPECT_EQ(ran.load(), 1);
   EXPECT_FALSE(after.load());
+}
+
+// Many workers making view calls at once, the window thread told through
+// the hook: every call is carried out once, on the window thread, each
+// worker's calls in its order, and none after its worker was stopped.
+TEST(ThreadEnvViewCalls, ManyWorkersCallsRunOnceInOrderOnTheWindowThread) {
+  constexpr int kWorkers = 6;
+  constexpr int kCalls = 1500;
+  ThreadEnv env;
+  std::counting_semaphore<> posted{0};
+  env.SetCallPostedHook([&] { posted.release(); });
+  const std::thread::id window = std::this_thread::get_id();
+  std::vector<std::vector<int>> seen(kWorkers);  // the window thread's own
+  std::atomic<int> offThread{0};
+  std::vector<WorkerId> ids;
+  for (int k = 0; k < kWorkers; ++k) {
+    ids.push_back(env.CreateWorker("caller", [&, k] {
+      for (int i = 0;; ++i) {
+        env.CallOnWindowThread([&, k, i] {
+          if (std::this_thread::get_id() != window) ++offThread;
+          seen[k].push_back(i);
+        });
+        if (i % 7 == 0) env.Sleep(0);
+      }
+    }));
+  }
+  const auto done = [&] {
+    for (const auto& v : seen)
+      if (static_cast<int>(v.size()) < kCalls) return false;
+    return true;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    (void)posted.try_acquire_for(10ms);  // the hook's wake-up, or a look
+    env.RunPendingCalls();
+  }
+  ASSERT_TRUE(done()) << env.Inspect().ToString();
+  for (WorkerId id : ids) env.Stop(id);
+  std::vector<std::size_t> atStop;
+  for (const auto& v : seen) atStop.push_back(v.size());
+  env.RunPendingCalls();  // nothing of a stopped worker runs any more
+  for (int k = 0; k < kWorkers; ++k) {
+    EXPECT_EQ(seen[k].size(), atStop[k]);
+    for (std::size_t i = 0; i < seen[k].size(); ++i)
+      ASSERT_EQ(seen[k][i], static_cast<int>(i)) << "worker " << k;
+  }
+  EXPECT_EQ(offThread.load(), 0);
 }
 
 // Sleep(0) lets the others run: a worker spinning on Sleep(0) until a
