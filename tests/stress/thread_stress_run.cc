@@ -273,6 +273,8 @@ void ThreadSeedRun::Issue(const CommandInfo& c) {
   if (c.command == Command::kEnd)
     for (const port::WorkerInfo& w : env_->Inspect().workers)
       if (!w.stopped && w.block != Block::kExited) run.insert(w.id);
+  // Should the command itself hang, the watchdog names it.
+  if (progress_ != nullptr) progress_->Set(seed_, std::string("in ") + c.name);
   CarryOut(c, *control_, view_);
   const std::uint64_t callsAfter = view_.workerCalls();
   // Without the counts: on real threads they are read only while nothing
