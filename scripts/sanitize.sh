@@ -4,7 +4,8 @@
 #   scripts/sanitize.sh [thread|address|all]    (default: all)
 #
 # thread:  the engine's tests, the bad-input cases and a smaller share of the
-#          stress seeds under ThreadSanitizer, in build-tsan.
+#          stress seeds, on the simulated clock and on real threads, under
+#          ThreadSanitizer, in build-tsan.
 # address: every test (the Qt front end too, on the offscreen platform) under
 #          AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan;
 #          undefined behaviour aborts the test instead of being reported and
@@ -12,12 +13,14 @@
 #
 # Suppressions live in scripts/sanitizers/, one reason per line. Build
 # directories can be moved with VARNEL_TSAN_DIR and VARNEL_ASAN_DIR; the
-# stress seeds per run with VARNEL_SANITIZE_SEEDS (default 128).
+# stress seeds per run with VARNEL_SANITIZE_SEEDS (default 128) and, on real
+# threads, VARNEL_SANITIZE_THREAD_SEEDS (default 24).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 what="${1:-all}"
 seeds="${VARNEL_SANITIZE_SEEDS:-128}"
+thread_seeds="${VARNEL_SANITIZE_THREAD_SEEDS:-24}"
 supp="$root/scripts/sanitizers"
 jobs="${VARNEL_JOBS:-2}"
 
@@ -30,13 +33,15 @@ run_thread() {
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVARNEL_SANITIZE=thread -DVARNEL_BUILD_UI=OFF >/dev/null
   cmake --build "$dir" --parallel "$jobs" \
-    --target engine_tests stress_tests bad_input_tests
+    --target engine_tests stress_tests bad_input_tests thread_stress_tests
   echo "   built in $(elapsed "$t0")"
   export TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1 suppressions=$supp/tsan.supp"
   local t
-  for t in tests/engine_tests tests/stress/bad_input_tests tests/stress/stress_tests; do
+  for t in tests/engine_tests tests/stress/bad_input_tests tests/stress/stress_tests \
+    tests/stress/thread_stress_tests; do
     echo "-- $t"
-    VARNEL_STRESS_SEEDS="$seeds" "$dir/$t" --gtest_brief=1 ||
+    VARNEL_STRESS_SEEDS="$seeds" VARNEL_THREAD_STRESS_SEEDS="$thread_seeds" \
+      "$dir/$t" --gtest_brief=1 ||
       { echo "ThreadSanitizer: $t failed" >&2; return 1; }
   done
   unset TSAN_OPTIONS
@@ -58,7 +63,8 @@ run_address() {
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp print_suppressions=0"
   export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 suppressions=$supp/ubsan.supp"
   export QT_QPA_PLATFORM=offscreen
-  VARNEL_STRESS_SEEDS="$seeds" ctest --test-dir "$dir" --output-on-failure \
+  VARNEL_STRESS_SEEDS="$seeds" VARNEL_THREAD_STRESS_SEEDS="$thread_seeds" \
+    ctest --test-dir "$dir" --output-on-failure \
     --timeout 900 -j "$jobs" -LE model \
     || { echo "AddressSanitizer/UndefinedBehaviorSanitizer: failures" >&2; return 1; }
   unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS

@@ -3,6 +3,8 @@
 // The invariants of the pipeline, judged from the state, the window and the
 // platform layer's view of every worker (Env::Inspect). Each call of Check
 // evaluates all that apply to the moment and remembers the first failure.
+// On the simulated clock every check sees a standing pipeline; on real
+// threads a running pipeline moves while it is checked (RunFacts::moving).
 
 #include <array>
 #include <cstdint>
@@ -11,7 +13,7 @@
 
 #include "item_file.h"
 #include "pipeline_state.h"
-#include "port/sim_env.h"
+#include "port/env.h"
 #include "stress_view.h"
 
 namespace varnel::stress {
@@ -30,11 +32,27 @@ struct RunFacts {
   bool cutsStand = false;
   // Put reads this file in the current or last run (null otherwise).
   const ItemFile* file = nullptr;
+  // The number the first item made since the last Reset got: Reset sets the
+  // put counters back, the item numbers go on.
+  ItemId firstItemId = 1;
+  // The last Start gave every stage a thread and every buffer a place: the
+  // pipeline must keep moving while it runs.
+  bool mustMove = false;
+  // Real threads (ThreadEnv): a Put worker may be seen reading its file, a
+  // worker parked where a pause found it outside its waits, a lock handed
+  // to a waiter that has not woken yet; End's workers are known by what
+  // they were doing when they exited.
+  bool realThreads = false;
+  // The workers may run while the state is checked (real threads, a run
+  // neither paused nor over): only what holds at every moment is judged,
+  // from atomic counters, the window and one Inspect snapshot; the plain
+  // fields the workers write under their locks are not read at all.
+  bool moving = false;
 };
 
 class PipelineChecker {
  public:
-  PipelineChecker(PipelineState& state, port::SimEnv& env, StressView& view)
+  PipelineChecker(PipelineState& state, port::Env& env, StressView& view)
       : state_(state), env_(env), view_(view) {}
 
   // Evaluates every invariant that applies; `where` names the moment.
@@ -48,6 +66,8 @@ class PipelineChecker {
   bool failed() const { return !failure_.empty(); }
   const std::string& failure() const { return failure_; }
   void Fail(const std::string& what, const std::string& where);
+  // Counts one check the harness makes itself; fails unless `ok`.
+  bool Expect(bool ok, const std::string& what, const std::string& where);
 
  private:
   struct Fingerprint {
@@ -58,7 +78,7 @@ class PipelineChecker {
   Fingerprint Take(bool withWorkers);
 
   PipelineState& state_;
-  port::SimEnv& env_;
+  port::Env& env_;
   StressView& view_;
   std::uint64_t checks_ = 0;
   std::string failure_;

@@ -5,14 +5,10 @@
 // random moment of the simulated clock, with every invariant checked after
 // each command and at the end. The same seed replays the same run.
 
-#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 
-namespace varnel::port {
-class SimEnv;
-}
+#include "stress_progress.h"
 
 namespace varnel::stress {
 
@@ -37,25 +33,6 @@ struct StressFigures {
 struct StressOutcome {
   StressFigures figures;
   std::string failure;  // empty when every invariant held
-};
-
-// What the driving thread is doing, for a watchdog to print should it hang.
-class StressProgress {
- public:
-  void Set(std::uint64_t seed, std::string doing) {
-    std::lock_guard<std::mutex> lk(mu_);
-    seed_ = seed;
-    doing_ = std::move(doing);
-  }
-  std::string Describe() const {
-    std::lock_guard<std::mutex> lk(mu_);
-    return "seed " + std::to_string(seed_) + ": " + doing_;
-  }
-
- private:
-  mutable std::mutex mu_;
-  std::uint64_t seed_ = 0;
-  std::string doing_;
 };
 
 // Runs seed `seed`, writing its input file into `workDir`. With `verbose`,

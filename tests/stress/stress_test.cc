@@ -6,21 +6,15 @@
 //   VARNEL_STRESS_SUMMARY=path  append each shard's figures to this file
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "stress_run.h"
+#include "stress_setup.h"
+#include "watchdog.h"
 
 namespace varnel::stress {
 namespace {
@@ -28,76 +22,6 @@ namespace {
 constexpr int kShards = 8;
 constexpr std::uint64_t kDefaultSeeds = 400;
 constexpr int kMaxFailuresShown = 3;
-
-std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
-  const char* v = std::getenv(name);
-  return v == nullptr || *v == '\0' ? fallback : std::strtoull(v, nullptr, 10);
-}
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "varnel-stress-XXXXXX")
-            .string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// A last resort for a run that never returns (a real deadlock between the
-// driving thread and a worker): names the seed and what it was doing, then
-// aborts so the seed is not lost to a test timeout. It never decides a
-// passing run.
-class Watchdog {
- public:
-  explicit Watchdog(const StressProgress& progress)
-      : progress_(progress),
-        limit_(
-            std::chrono::seconds(EnvNumber("VARNEL_STRESS_SEED_LIMIT_S", 180))),
-        thread_([this] { Watch(); }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> lk(mu_);
-      done_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-  }
-  // A new seed begins: its time starts now.
-  void Kick() {
-    std::lock_guard<std::mutex> lk(mu_);
-    deadline_ = std::chrono::steady_clock::now() + limit_;
-  }
-
- private:
-  void Watch() {
-    std::unique_lock<std::mutex> lk(mu_);
-    deadline_ = std::chrono::steady_clock::now() + limit_;
-    while (!done_) {
-      if (cv_.wait_until(lk, deadline_) == std::cv_status::timeout && !done_ &&
-          std::chrono::steady_clock::now() >= deadline_) {
-        std::fprintf(stderr, "stress run hangs: %s\n",
-                     progress_.Describe().c_str());
-        std::fflush(stderr);
-        std::abort();
-      }
-    }
-  }
-
-  const StressProgress& progress_;
-  const std::chrono::seconds limit_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  bool done_ = false;
-  std::chrono::steady_clock::time_point deadline_;
-  std::thread thread_;
-};
 
 std::string Figures(const StressFigures& f) {
   return "seeds " + std::to_string(f.seeds) + ", commands " +
@@ -117,7 +41,8 @@ TEST_P(SeededStress, InvariantsHoldUnderRandomCommands) {
   const std::uint64_t first = EnvNumber("VARNEL_STRESS_FIRST_SEED", 1);
   TempDir dir;
   StressProgress progress;
-  Watchdog watchdog(progress);
+  Watchdog watchdog(progress, std::chrono::seconds(EnvNumber(
+                                  "VARNEL_STRESS_SEED_LIMIT_S", 180)));
   StressFigures total;
   int shown = 0;
   const auto started = std::chrono::steady_clock::now();

@@ -48,7 +48,7 @@ std::optional<StageId> StageOfWorker(const std::string& name) {
 }
 
 std::optional<WorkerRole> RoleOf(const port::WorkerInfo& w,
-                                 std::string* problem) {
+                                 std::string* problem, bool realThreads) {
   const std::optional<StageId> stage = StageOfWorker(w.name);
   if (!stage) {
     *problem = "unknown worker " + w.name;
@@ -72,16 +72,47 @@ std::optional<WorkerRole> RoleOf(const port::WorkerInfo& w,
     return std::nullopt;
   };
 
+  if (w.block == Block::kExited) {
+    if (!realThreads) return misplaced();
+    switch (w.activity) {
+      case Activity::kWaiting:
+        // Somewhere among its waits: each unit of them it may have taken.
+        role.holdsItem = *stage == StageId::Put;
+        for (const auto& [name, buffer] : order.semaphores)
+          ++role.mayHold[static_cast<int>(buffer)];
+        return role;
+      case Activity::kTransferring:
+        // Stopped inside the transfer: it kept every unit and lock of it.
+        role.transferring = true;
+        role.holdsItem = *stage == StageId::Put;
+        holdSemaphores(order.semaphores.size());
+        role.locks = order.locks;
+        return role;
+      case Activity::kPublishing:
+        role.publishing = true;
+        return role;
+      default:
+        return role;  // no place of a buffer taken
+    }
+  }
+  // A worker leaves a pause of 0 ms, and its file access, without parking,
+  // so a pause holds it just behind them; on being continued it is still
+  // there until it runs.
+  const bool heldAfterStep = realThreads && w.block == Block::kSuspended;
+
   switch (w.activity) {
     case Activity::kStarting:
       if (w.block != Block::kStarting) return misplaced();
       return role;
     case Activity::kPacing:
-      if (w.block != Block::kSleeping) return misplaced();
+      if (w.block != Block::kSleeping && !heldAfterStep) return misplaced();
       return role;
     case Activity::kProducing:
-      // Only the input file's lock is waited for while making an item.
-      if (*stage != StageId::Put || w.block != Block::kMutex)
+      // Only the input file's lock is waited for while making an item; on
+      // real threads the file is read beside the other workers.
+      if (*stage != StageId::Put ||
+          (w.block != Block::kMutex && !heldAfterStep &&
+           !(realThreads && w.block == Block::kIo)))
         return misplaced();
       return role;
     case Activity::kWaiting: {
