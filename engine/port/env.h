@@ -142,6 +142,7 @@ struct WorkerInfo {
   Block block = Block::kStarting;
   std::string waitingFor;          // the semaphore or mutex it waits for
   ObjectId waitingOn = kNoObject;  // the same, by id
+  ObjectTag waitingTag;            // and what it is
   bool suspended = false;
   bool stopped = false;
   std::vector<Holding> holds;  // in the order it took them

@@ -35,10 +35,12 @@ Snapshot EnvCore::InspectLocked() {
     if (w->block == Block::kSemaphore && w->sem) {
       info.waitingFor = w->sem->name();
       info.waitingOn = w->sem->id_;
+      info.waitingTag = w->sem->tag_;
     }
     if (w->block == Block::kMutex && w->mutex) {
       info.waitingFor = w->mutex->name();
       info.waitingOn = w->mutex->id_;
+      info.waitingTag = w->mutex->tag_;
     }
     info.suspended = w->suspended;
     info.stopped = w->stopped;

@@ -34,12 +34,11 @@ std::string Broken(PipelineRig& rig) {
     const BufferState& b = rig.Buf(id);
     port::WorkerId owner = port::kNoWorker;
     int empty = 0, full = 0;
-    for (const port::LockInfo& l : snap.locks)
-      if (l.name == b.lock->name()) owner = l.owner;
-    for (const port::SemaphoreInfo& s : snap.semaphores) {
-      if (s.name == b.emptySlots->name()) empty = s.count;
-      if (s.name == b.fullSlots->name()) full = s.count;
-    }
+    if (const port::LockInfo* l = snap.FindLock(b.lock->id())) owner = l->owner;
+    if (const port::SemaphoreInfo* s = snap.FindSemaphore(b.emptySlots->id()))
+      empty = s->count;
+    if (const port::SemaphoreInfo* s = snap.FindSemaphore(b.fullSlots->id()))
+      full = s->count;
     if (empty + full > b.capacity)
       out << BufferName(id) << ": " << empty << " free and " << full
           << " filled units exceed capacity " << b.capacity;

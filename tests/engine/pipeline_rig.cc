@@ -163,22 +163,17 @@ port::WorkerId PipelineRig::Spawn(StageId stage) {
 }
 
 port::WorkerId PipelineRig::LockOwner(BufferId id) {
-  const std::string& name = state.buffer(id).lock->name();
-  port::WorkerId owner = port::kNoWorker;
-  bool found = false;
-  // The newest object of that name is this run's.
-  for (const port::LockInfo& l : env.Inspect().locks)
-    if (l.name == name) owner = l.owner, found = true;
-  EXPECT_TRUE(found) << name;
-  return owner;
+  const port::Snapshot snap = env.Inspect();
+  const port::LockInfo* l = snap.FindLock(state.buffer(id).lock->id());
+  EXPECT_NE(l, nullptr) << BufferName(id);
+  return l == nullptr ? port::kNoWorker : l->owner;
 }
 
 int PipelineRig::Units(const std::shared_ptr<port::Semaphore>& s) {
-  int units = -1;
-  for (const port::SemaphoreInfo& info : env.Inspect().semaphores)
-    if (info.name == s->name()) units = info.count;
-  EXPECT_NE(units, -1) << s->name();
-  return units;
+  const port::Snapshot snap = env.Inspect();
+  const port::SemaphoreInfo* info = snap.FindSemaphore(s->id());
+  EXPECT_NE(info, nullptr) << s->name();
+  return info == nullptr ? -1 : info->count;
 }
 
 const port::WorkerInfo* PipelineRig::Find(const port::Snapshot& snap,

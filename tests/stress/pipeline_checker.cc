@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "control_ids.h"
@@ -26,12 +27,25 @@ std::string Unnumbered(std::string_view pattern) {
   return s;
 }
 
-// The newest live object of each name: an ended run's objects may outlive
-// the next Start for a moment and share the names.
+// The current run's objects by name, picked by identity: an ended run's
+// objects may outlive the next Start for a moment and share the names.
+std::set<port::ObjectId> ObjectsOfThisRun(const PipelineState& s) {
+  std::set<port::ObjectId> ids;
+  for (const BufferState& b : s.buffers) {
+    if (b.emptySlots) ids.insert(b.emptySlots->id());
+    if (b.fullSlots) ids.insert(b.fullSlots->id());
+    if (b.lock) ids.insert(b.lock->id());
+  }
+  if (s.fileLock) ids.insert(s.fileLock->id());
+  return ids;
+}
+
 template <typename Info>
-std::map<std::string, Info> Newest(const std::vector<Info>& all) {
+std::map<std::string, Info> OfThisRun(const std::vector<Info>& all,
+                                      const std::set<port::ObjectId>& ids) {
   std::map<std::string, Info> out;
-  for (const Info& i : all) out[i.name] = i;
+  for (const Info& i : all)
+    if (ids.count(i.id) != 0) out[i.name] = i;
   return out;
 }
 
@@ -159,8 +173,9 @@ void PipelineChecker::Check(const RunFacts& f, const std::string& where) {
     if (!f.moving) count[i] = s.buffers[i].count;
     put[i] = s.buffers[i].putCount.load();
   }
-  const auto semaphores = Newest(snap.semaphores);
-  const auto locks = Newest(snap.locks);
+  const std::set<port::ObjectId> ours = ObjectsOfThisRun(s);
+  const auto semaphores = OfThisRun(snap.semaphores, ours);
+  const auto locks = OfThisRun(snap.locks, ours);
   for (BufferId id : kAllBuffers) {
     const int i = static_cast<int>(id);
     const std::string name = BufferName(id);
@@ -250,7 +265,7 @@ void PipelineChecker::Check(const RunFacts& f, const std::string& where) {
         // has waited longest, which takes it once it wakes.
         const bool handed = f.moving && o != nullptr && expected == 0 &&
                             o->block == port::Block::kMutex &&
-                            o->waitingFor == name + ".lock";
+                            o->waitingOn == l->second.id;
         VERIFY(handed || (o != nullptr && expected == 1 &&
                           holders->second.front() == o->name),
                name + ".lock owned by worker " +
@@ -417,9 +432,10 @@ PipelineChecker::Fingerprint PipelineChecker::Take(bool withWorkers) {
   fp.numbers.push_back(static_cast<std::int64_t>(view_.workerCalls()));
   const port::Snapshot snap = env_.Inspect();
   fp.numbers.push_back(static_cast<std::int64_t>(snap.pendingViewCalls));
-  for (const auto& [name, sem] : Newest(snap.semaphores))
+  const std::set<port::ObjectId> ours = ObjectsOfThisRun(state_);
+  for (const auto& [name, sem] : OfThisRun(snap.semaphores, ours))
     fp.places.push_back(name + "=" + std::to_string(sem.count));
-  for (const auto& [name, lock] : Newest(snap.locks))
+  for (const auto& [name, lock] : OfThisRun(snap.locks, ours))
     fp.places.push_back(name + "@" + std::to_string(lock.owner));
   if (withWorkers) {
     for (const port::WorkerInfo& w : snap.workers)

@@ -19,6 +19,7 @@
 #include "port/thread_env.h"
 #include "run_control.h"
 #include "scripted_dialogs.h"
+#include "stage_route.h"
 #include "stress_commands.h"
 #include "stress_moments.h"
 #include "stress_random.h"
@@ -241,7 +242,7 @@ bool ThreadSeedRun::Settled(const port::Snapshot& s) const {
     if (!w.suspended || w.block == Block::kRunning || w.block == Block::kIo)
       return false;
     // A pause of 0 ms only yields, and parks for the pause on its way out.
-    const auto stage = StageOfWorker(w.name);
+    const auto stage = StageOfWorker(w);
     if (w.activity == Activity::kPacing && w.block == Block::kSleeping &&
         stage && state_.stages[static_cast<int>(*stage)].speedMs == 0)
       return false;

@@ -10,46 +10,42 @@ using port::Activity;
 using port::Block;
 
 struct WaitOrder {
-  std::vector<std::pair<std::string, BufferId>> semaphores;
-  std::vector<std::string> locks;
+  std::vector<RouteObject> semaphores;
+  std::vector<RouteObject> locks;
 };
 
-// The order of waits of each stage: semaphores first, then locks.
+// The order of waits of each stage, from its route: semaphores first, then
+// locks.
 WaitOrder OrderOf(StageId stage) {
-  const StageRoute& route = RouteOf(stage);
   WaitOrder order;
-  auto name = [](BufferId b, const char* what) {
-    return std::string(BufferName(b)) + what;
-  };
-  if (!route.source) {  // Put
-    order.semaphores = {
-        {name(BufferId::Buffer1, ".emptySlots"), BufferId::Buffer1}};
-    order.locks = {name(BufferId::Buffer1, ".lock")};
-  } else if (!route.destination) {  // Get
-    order.semaphores = {{name(*route.source, ".fullSlots"), *route.source}};
-    order.locks = {name(*route.source, ".lock")};
-  } else {
-    order.semaphores = {
-        {name(*route.source, ".fullSlots"), *route.source},
-        {name(*route.destination, ".emptySlots"), *route.destination}};
-    order.locks = {name(*route.source, ".lock"),
-                   name(*route.destination, ".lock")};
+  for (const RouteObject& o : RouteOf(stage).Waits()) {
+    if (o.kind == port::ObjectKind::kBufferLock) {
+      order.locks.push_back(o);
+    } else {
+      order.semaphores.push_back(o);
+    }
   }
   return order;
 }
 
-}  // namespace
-
-std::optional<StageId> StageOfWorker(const std::string& name) {
-  const std::string prefix = name.substr(0, name.find('#'));
-  for (StageId s : kAllStages)
-    if (prefix == StageName(s)) return s;
-  return std::nullopt;
+// The lock's name as the checker's tallies know it.
+std::string LockName(const RouteObject& o) {
+  return std::string(BufferName(o.buffer)) + ".lock";
 }
+
+// What `w` waits for, as an object of the routes; none for another object
+// (the input file's lock) or none at all.
+std::optional<RouteObject> WaitedFor(const port::WorkerInfo& w) {
+  const std::optional<BufferId> b = BufferOfObject(w.waitingTag);
+  if (!b || w.waitingOn == port::kNoObject) return std::nullopt;
+  return RouteObject{*b, w.waitingTag.kind};
+}
+
+}  // namespace
 
 std::optional<WorkerRole> RoleOf(const port::WorkerInfo& w,
                                  std::string* problem, bool realThreads) {
-  const std::optional<StageId> stage = StageOfWorker(w.name);
+  const std::optional<StageId> stage = StageOfWorker(w);
   if (!stage) {
     *problem = "unknown worker " + w.name;
     return std::nullopt;
@@ -63,7 +59,7 @@ std::optional<WorkerRole> RoleOf(const port::WorkerInfo& w,
   const WaitOrder order = OrderOf(*stage);
   auto holdSemaphores = [&](std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
-      ++role.units[static_cast<int>(order.semaphores[i].second)];
+      ++role.units[static_cast<int>(order.semaphores[i].buffer)];
   };
   auto misplaced = [&] {
     *problem = "worker " + w.name + " is " + port::ActivityName(w.activity) +
@@ -78,15 +74,16 @@ std::optional<WorkerRole> RoleOf(const port::WorkerInfo& w,
       case Activity::kWaiting:
         // Somewhere among its waits: each unit of them it may have taken.
         role.holdsItem = *stage == StageId::Put;
-        for (const auto& [name, buffer] : order.semaphores)
-          ++role.mayHold[static_cast<int>(buffer)];
+        for (const RouteObject& o : order.semaphores)
+          ++role.mayHold[static_cast<int>(o.buffer)];
         return role;
       case Activity::kTransferring:
         // Stopped inside the transfer: it kept every unit and lock of it.
         role.transferring = true;
         role.holdsItem = *stage == StageId::Put;
         holdSemaphores(order.semaphores.size());
-        role.locks = order.locks;
+        for (const RouteObject& o : order.locks)
+          role.locks.push_back(LockName(o));
         return role;
       case Activity::kPublishing:
         role.publishing = true;
@@ -117,9 +114,10 @@ std::optional<WorkerRole> RoleOf(const port::WorkerInfo& w,
       return role;
     case Activity::kWaiting: {
       role.holdsItem = *stage == StageId::Put;
+      const std::optional<RouteObject> waited = WaitedFor(w);
       if (w.block == Block::kSemaphore) {
         for (std::size_t i = 0; i < order.semaphores.size(); ++i) {
-          if (order.semaphores[i].first != w.waitingFor) continue;
+          if (order.semaphores[i] != waited) continue;
           holdSemaphores(i);
           return role;
         }
@@ -128,8 +126,9 @@ std::optional<WorkerRole> RoleOf(const port::WorkerInfo& w,
       if (w.block == Block::kMutex) {
         holdSemaphores(order.semaphores.size());
         for (std::size_t i = 0; i < order.locks.size(); ++i) {
-          if (order.locks[i] != w.waitingFor) continue;
-          role.locks.assign(order.locks.begin(), order.locks.begin() + i);
+          if (order.locks[i] != waited) continue;
+          for (std::size_t k = 0; k < i; ++k)
+            role.locks.push_back(LockName(order.locks[k]));
           return role;
         }
         return misplaced();
@@ -143,7 +142,8 @@ std::optional<WorkerRole> RoleOf(const port::WorkerInfo& w,
       role.transferring = true;
       role.holdsItem = *stage == StageId::Put;
       holdSemaphores(order.semaphores.size());
-      role.locks = order.locks;
+      for (const RouteObject& o : order.locks)
+        role.locks.push_back(LockName(o));
       return role;
     case Activity::kPublishing:
       if (w.block != Block::kViewCall) return misplaced();

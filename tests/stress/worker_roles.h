@@ -27,9 +27,6 @@ struct WorkerRole {
   std::array<bool, kBufferCount> touches{};  // buffers of its stage
 };
 
-// The stage of a worker named "<stage>#<slot>", if it is one.
-std::optional<StageId> StageOfWorker(const std::string& name);
-
 // The role of `w`, or nullopt with `problem` set when its place fits no step
 // of its stage. `realThreads` admits the places only real threads show: a
 // Put worker reading its file (and parked after it, or after a pause of 0

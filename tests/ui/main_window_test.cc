@@ -227,9 +227,8 @@ TEST(MainWindowTest, ShortRunOnTheSimulatedClock) {
   for (int i = 0; i < kBufferCount; ++i) {
     const BufferState& b = h.state.buffers[i];
     bool locked = false;
-    for (const port::LockInfo& l : snap.locks)
-      if (l.name == std::string(BufferName(static_cast<BufferId>(i))) + ".lock")
-        locked = l.owner != port::kNoWorker;
+    if (const port::LockInfo* l = snap.FindLock(b.lock->id()))
+      locked = l->owner != port::kNoWorker;
     if (locked) continue;
     EXPECT_EQ(h.List(b.list)->count(), b.count) << "buffer " << i;
     EXPECT_EQ(h.Text(b.countLabel),
