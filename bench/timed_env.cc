@@ -5,12 +5,12 @@
 namespace varnel::bench {
 
 TimedEnv::TimedEnv(port::Env& inner, std::size_t maxSamples)
-    : inner_(inner), nanos_(maxSamples) {}
+    : EnvWrapper(inner), nanos_(maxSamples) {}
 
 void TimedEnv::CallOnWindowThread(const std::function<void()>& call) {
   const auto start = std::chrono::steady_clock::now();
   // A stopped worker unwinds from here: its call is not counted.
-  inner_.CallOnWindowThread(call);
+  EnvWrapper::CallOnWindowThread(call);
   const auto took = std::chrono::steady_clock::now() - start;
   const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
   if (i < nanos_.size())
