@@ -54,33 +54,28 @@ void Hold(WorkerContext& ctx) {
 
 // Each stage waits for and gives back its objects in the order of its
 // route, the one place that order is written.
+// The semaphore a route object names; null for the buffer's lock.
+port::Semaphore* SemaphoreOf(BufferState& b, port::ObjectKind kind) {
+  if (kind == port::ObjectKind::kFreePlaces) return b.emptySlots.get();
+  if (kind == port::ObjectKind::kFilledPlaces) return b.fullSlots.get();
+  return nullptr;
+}
+
 void WaitFor(WorkerContext& ctx, const RouteObject& o) {
   BufferState& b = ctx.state.buffer(o.buffer);
-  switch (o.kind) {
-    case port::ObjectKind::kFreePlaces:
-      ctx.env.Wait(*b.emptySlots);
-      return;
-    case port::ObjectKind::kFilledPlaces:
-      ctx.env.Wait(*b.fullSlots);
-      return;
-    default:
-      ctx.env.Wait(*b.lock);
-      return;
+  if (port::Semaphore* s = SemaphoreOf(b, o.kind)) {
+    ctx.env.Wait(*s);
+  } else {
+    ctx.env.Wait(*b.lock);
   }
 }
 
 void GiveBack(WorkerContext& ctx, const RouteObject& o) {
   BufferState& b = ctx.state.buffer(o.buffer);
-  switch (o.kind) {
-    case port::ObjectKind::kFreePlaces:
-      ctx.env.Release(*b.emptySlots);
-      return;
-    case port::ObjectKind::kFilledPlaces:
-      ctx.env.Release(*b.fullSlots);
-      return;
-    default:
-      ctx.env.Release(*b.lock);
-      return;
+  if (port::Semaphore* s = SemaphoreOf(b, o.kind)) {
+    ctx.env.Release(*s);
+  } else {
+    ctx.env.Release(*b.lock);
   }
 }
 

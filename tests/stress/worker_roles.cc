@@ -61,6 +61,14 @@ std::optional<WorkerRole> RoleOf(const port::WorkerInfo& w,
     for (std::size_t i = 0; i < n; ++i)
       ++role.units[static_cast<int>(order.semaphores[i].buffer)];
   };
+  // Inside the transfer: every unit and lock of it held.
+  auto transferring = [&] {
+    role.transferring = true;
+    role.holdsItem = *stage == StageId::Put;
+    holdSemaphores(order.semaphores.size());
+    for (const RouteObject& o : order.locks) role.locks.push_back(LockName(o));
+    return role;
+  };
   auto misplaced = [&] {
     *problem = "worker " + w.name + " is " + port::ActivityName(w.activity) +
                " but parked at " + port::BlockName(w.block) + " " +
@@ -79,12 +87,7 @@ std::optional<WorkerRole> RoleOf(const port::WorkerInfo& w,
         return role;
       case Activity::kTransferring:
         // Stopped inside the transfer: it kept every unit and lock of it.
-        role.transferring = true;
-        role.holdsItem = *stage == StageId::Put;
-        holdSemaphores(order.semaphores.size());
-        for (const RouteObject& o : order.locks)
-          role.locks.push_back(LockName(o));
-        return role;
+        return transferring();
       case Activity::kPublishing:
         role.publishing = true;
         return role;
@@ -139,12 +142,7 @@ std::optional<WorkerRole> RoleOf(const port::WorkerInfo& w,
       // The hold, or a view call made under the locks.
       if (w.block != Block::kSleeping && w.block != Block::kViewCall)
         return misplaced();
-      role.transferring = true;
-      role.holdsItem = *stage == StageId::Put;
-      holdSemaphores(order.semaphores.size());
-      for (const RouteObject& o : order.locks)
-        role.locks.push_back(LockName(o));
-      return role;
+      return transferring();
     case Activity::kPublishing:
       if (w.block != Block::kViewCall) return misplaced();
       role.publishing = true;
