@@ -98,7 +98,7 @@ TEST(SnapshotTest, HoldingsAndWaitersInServingOrder) {
     }));
   std::vector<WorkerId> consumers;
   for (int i = 0; i < 3; ++i)
-    consumers.push_back(env.CreateWorker("c" + std::to_string(i), [&] {
+    consumers.push_back(env.CreateWorker("c" + std::to_string(i), [&, i] {
       env.Sleep(100 + 10 * i);  // arrive one after another
       for (;;) Consume(env, b, 500);
     }));
