@@ -27,6 +27,7 @@ class BatonScheduler final : public Scheduler {
   void Suspended(EnvCore& core, WorkerRecord& w) override REQUIRES(core.mu_) {}
   void AwaitCall(EnvCore& core, WorkerRecord& w) override REQUIRES(core.mu_) {}
   void CallOver(WorkerRecord& w) override {}
+  bool PassesWhenReady() const override { return false; }
   bool NoticesCalls() const override { return false; }
   void RunPendingCalls(EnvCore& core) override EXCLUDES(core.mu_);
   void Exited(EnvCore& core, WorkerRecord& w) override REQUIRES(core.mu_);

@@ -195,8 +195,8 @@ enum class EventKind : std::uint8_t {
   kTook,           // object: the semaphore or mutex taken
   kGaveBack,       // object: the semaphore given a unit or the mutex freed
   kRefused,        // object: a give-back that was refused
-  kCallPosted,     // a view call became pending
-  kCallDone,       // the window thread carried it out
+  kCallPosted,     // a view call became pending; its worker waits (kViewCall)
+  kCallDone,       // the worker saw it carried out and runs again
   kCallDropped,    // Stop discarded it
   kSuspended,
   kResumed,

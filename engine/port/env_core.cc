@@ -175,6 +175,13 @@ void EnvCore::SetBlock(WorkerRecord& w, Block b, ObjectId object) {
 }
 
 void EnvCore::ParkUntilReady(WorkerRecord& w, Block why) {
+  // Free-running, a worker whose unit, lock or wake-up time is there goes
+  // on without parking: its place never changed, so nothing is recorded.
+  w.block = why;
+  if (scheduler_->PassesWhenReady() && !w.stopped && Ready(w)) {
+    w.block = Block::kRunning;
+    return;
+  }
   ObjectId object = kNoObject;
   if (why == Block::kSemaphore) object = w.sem->id_;
   if (why == Block::kMutex) object = w.mutex->id_;
@@ -300,12 +307,20 @@ void EnvCore::CallOnWindowThread(const std::function<void()>& call) {
   const bool notice = scheduler_->NoticesCalls() && callPostedHook_;
   const bool tell = calls_.Post(&pc, notice);
   w.call = &pc;
-  Record(EventKind::kCallPosted, w.id);
+  // A view call's round trip is two records: posted (the worker now waits
+  // in kViewCall) and done (it runs again), the commonest change of place
+  // at half the cost of recording each.
+  w.block = Block::kViewCall;
+  w.sinceUs = clock_->NowUs();
+  Record(EventKind::kCallPosted, w.id, kNoObject, 0, 0, 0, w.sinceUs);
   if (tell) callPostedHook_();
   try {
     scheduler_->AwaitCall(*this, w);
     // Suspended meanwhile: held here until Resume.
-    ParkUntilReady(w, Block::kViewCall);
+    w.parkSeq = nextParkSeq_++;
+    scheduler_->Park(*this, w);
+    w.block = Block::kRunning;
+    if (w.stopped) throw WorkerStopped{};
   } catch (const WorkerStopped&) {
     calls_.Remove(&pc);
     w.call = nullptr;
@@ -313,7 +328,8 @@ void EnvCore::CallOnWindowThread(const std::function<void()>& call) {
   }
   // Recorded by the worker, under the layer lock like every other record,
   // when it sees its call over.
-  Record(EventKind::kCallDone, w.id);
+  w.sinceUs = clock_->NowUs();
+  Record(EventKind::kCallDone, w.id, kNoObject, 0, 0, 0, w.sinceUs);
   w.call = nullptr;
 }
 

@@ -101,7 +101,7 @@ class EnvCore : public Env {
   void SetCallPostedHook(std::function<void()> hook) override EXCLUDES(mu_);
 
   Snapshot Inspect() override;
-  EventBatch DrainEvents() override EXCLUDES(mu_, drainMu_);
+  EventBatch DrainEvents() override EXCLUDES(mu_);
 
   // Multiplies every Sleep (a benchmark and stress knob; 1.0 in the
   // program).
@@ -185,8 +185,7 @@ class EnvCore : public Env {
   const std::unique_ptr<Scheduler> scheduler_;
   const std::int64_t eventUnitUs_;
   ViewCallQueue calls_;  // its lock is taken after mu_, never before
-  EventRing events_ GUARDED_BY(mu_);
-  LayerMutex drainMu_ ACQUIRED_BEFORE(mu_);  // one drain at a time
+  EventRing events_;     // its own lock, held for a record or a swap
   std::uint64_t nextParkSeq_ GUARDED_BY(mu_) = 1;
   std::list<std::unique_ptr<WorkerRecord>> workers_ GUARDED_BY(mu_);
   std::vector<std::weak_ptr<Semaphore>> semaphores_ GUARDED_BY(mu_);
@@ -221,6 +220,9 @@ class Scheduler {
   virtual void AwaitCall(EnvCore& core, WorkerRecord& w) REQUIRES(core.mu_) = 0;
   // The call of `w` is over or dropped.
   virtual void CallOver(WorkerRecord& w) = 0;
+  // Whether a worker whose wait is over before it begins goes on without
+  // parking (on the simulated clock every wait is a step of the schedule).
+  virtual bool PassesWhenReady() const = 0;
   // Whether the window thread is told of new calls through the hook.
   virtual bool NoticesCalls() const = 0;
   virtual void RunPendingCalls(EnvCore& core) EXCLUDES(core.mu_) = 0;

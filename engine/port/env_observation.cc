@@ -95,17 +95,10 @@ Snapshot EnvCore::InspectLocked() {
 EventBatch EnvCore::DrainEvents() {
   EventBatch batch;
   batch.unitUs = clock_->EventUnitUs();
-  // A worker holds the layer lock, which a drain must take after its own.
-  if (CallerIsWorker())
-    throw std::logic_error("events drained by a worker");
-  LayerLock drain(drainMu_);
-  EventRing::Taken taken;
-  {
-    LayerLock lk(mu_);
-    taken = events_.Swap();
-  }
-  batch.lost = taken.lost;
-  EventRing::TakeDrained(taken, batch.events);
+  // Drains run on the window thread; the ring's own lock keeps them apart
+  // from the workers' records.
+  if (CallerIsWorker()) throw std::logic_error("events drained by a worker");
+  batch.lost = events_.DrainInto(batch.events);
   return batch;
 }
 

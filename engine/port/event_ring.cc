@@ -10,6 +10,7 @@ EventRing::EventRing(std::size_t capacity) {
 }
 
 void EventRing::Record(const Event& e) {
+  SpinGuard lk(mu_);
   Ring& r = rings_[active_];
   const std::size_t n = r.slots.size();
   if (r.size == n) {
@@ -23,22 +24,25 @@ void EventRing::Record(const Event& e) {
   ++r.size;
 }
 
-EventRing::Taken EventRing::Swap() {
-  Taken t{&rings_[active_], lost_};
-  active_ = 1 - active_;
-  lost_ = 0;
-  return t;
-}
-
-void EventRing::TakeDrained(const Taken& taken, std::vector<Event>& out) {
-  // The ring is one of ours; writers fill the other one meanwhile.
-  Ring& r = *const_cast<Ring*>(static_cast<const Ring*>(taken.ring));
-  const std::size_t n = r.slots.size();
-  out.reserve(out.size() + r.size);
-  for (std::size_t i = 0; i < r.size; ++i)
-    out.push_back(r.slots[(r.start + i) % n]);
-  r.start = 0;
-  r.size = 0;
+std::uint64_t EventRing::DrainInto(std::vector<Event>& out) {
+  LayerLock drain(drainMu_);
+  Ring* taken = nullptr;
+  std::uint64_t lost = 0;
+  {
+    SpinGuard lk(mu_);
+    taken = &rings_[active_];
+    active_ = 1 - active_;
+    lost = lost_;
+    lost_ = 0;
+  }
+  // Writers now fill the other ring; this one is the drain's alone.
+  const std::size_t n = taken->slots.size();
+  out.reserve(out.size() + taken->size);
+  for (std::size_t i = 0; i < taken->size; ++i)
+    out.push_back(taken->slots[(taken->start + i) % n]);
+  taken->start = 0;
+  taken->size = 0;
+  return lost;
 }
 
 }  // namespace varnel::port

@@ -69,7 +69,6 @@ void FreeRunningScheduler::Suspended(EnvCore& core, WorkerRecord& w) {
 }
 
 void FreeRunningScheduler::AwaitCall(EnvCore& core, WorkerRecord& w) {
-  core.SetBlock(w, Block::kViewCall, kNoObject);
   core.mu_.Unlock();
   w.callOver.acquire();
   core.mu_.Lock();

@@ -23,6 +23,7 @@ class FreeRunningScheduler final : public Scheduler {
   void Suspended(EnvCore& core, WorkerRecord& w) override REQUIRES(core.mu_);
   void AwaitCall(EnvCore& core, WorkerRecord& w) override REQUIRES(core.mu_);
   void CallOver(WorkerRecord& w) override;
+  bool PassesWhenReady() const override { return true; }
   bool NoticesCalls() const override { return true; }
   void RunPendingCalls(EnvCore& core) override EXCLUDES(core.mu_);
   void Exited(EnvCore& core, WorkerRecord& w) override REQUIRES(core.mu_) {}

@@ -45,6 +45,7 @@ void Produce(Env& env, MiniBuffer& b, int holdMs) {
   env.Wait(*b.lock);
   env.SetActivity(Activity::kTransferring);
   env.Sleep(holdMs);
+  env.CallOnWindowThread([] {});  // shows the item
   env.Release(*b.lock);
   env.Release(*b.filled);
   env.SetActivity(Activity::kPacing);
@@ -134,6 +135,7 @@ struct EventModel {
   std::map<WorkerId, Block> blocks;
   std::map<WorkerId, Activity> activities;
   int took = 0;
+  std::map<WorkerId, bool> inCall;  // posted a call not yet seen done
   std::int64_t lastTime = -1;
   bool timeWentBack = false;
 
@@ -162,6 +164,14 @@ struct EventModel {
         break;
       case EventKind::kBlock:
         blocks[e.worker] = static_cast<Block>(e.detail);
+        break;
+      case EventKind::kCallPosted:
+        blocks[e.worker] = Block::kViewCall;
+        inCall[e.worker] = true;
+        break;
+      case EventKind::kCallDone:
+        blocks[e.worker] = Block::kRunning;
+        inCall[e.worker] = false;
         break;
       case EventKind::kActivity:
         activities[e.worker] = static_cast<Activity>(e.detail);
@@ -223,6 +233,7 @@ TYPED_TEST(EventStreamTest, FoldedEventsMatchTheSnapshot) {
     // hold them all still to compare.
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (model.took < 400 && std::chrono::steady_clock::now() < deadline) {
+      env.RunPendingCalls();
       drain();
       std::this_thread::sleep_for(200us);  // only the polling interval
     }
@@ -258,6 +269,7 @@ TYPED_TEST(EventStreamTest, FoldedEventsMatchTheSnapshot) {
     std::vector<Holding> expected = w.holds;
     EXPECT_EQ(model.holds[w.id], expected) << w.name << "\n" << s.ToString();
     EXPECT_EQ(model.blocks[w.id], w.block) << w.name;
+    EXPECT_EQ(model.inCall[w.id], w.block == Block::kViewCall) << w.name;
     EXPECT_EQ(model.activities[w.id], w.activity) << w.name;
     if (!w.holds.empty()) ++moving;
   }
