@@ -139,7 +139,7 @@ TEST(MainWindowTest, CommandsBeforeTheFirstRun) {
     WindowHarness h;
     h.Click(kIdcEnd);
     // Start and Continue stay enabled; no slot held a worker, so the total
-    // is not lowered (the decision of issue 3) and its label not written.
+    // is not lowered (it never goes below zero) and its label not written.
     EXPECT_EQ(h.Phase(), "101011");
     EXPECT_EQ(h.state.totalThreads.load(), 0);
     EXPECT_EQ(h.Text(kIdcTotal), "总线程个数：");
