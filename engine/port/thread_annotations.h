@@ -17,13 +17,10 @@
 #define PT_GUARDED_BY(x) VARNEL_THREAD_ANNOTATION(pt_guarded_by(x))
 #define ACQUIRED_AFTER(...) \
   VARNEL_THREAD_ANNOTATION(acquired_after(__VA_ARGS__))
-#define ACQUIRED_BEFORE(...) \
-  VARNEL_THREAD_ANNOTATION(acquired_before(__VA_ARGS__))
 #define REQUIRES(...) VARNEL_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
 #define ACQUIRE(...) VARNEL_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
 #define RELEASE(...) VARNEL_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
 #define EXCLUDES(...) VARNEL_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
 #define ASSERT_CAPABILITY(x) VARNEL_THREAD_ANNOTATION(assert_capability(x))
-#define RETURN_CAPABILITY(x) VARNEL_THREAD_ANNOTATION(lock_returned(x))
 #define NO_THREAD_SAFETY_ANALYSIS \
   VARNEL_THREAD_ANNOTATION(no_thread_safety_analysis)
