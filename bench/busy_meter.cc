@@ -1,9 +1,22 @@
 #include "busy_meter.h"
 
+#include <time.h>
+
 #include <QAbstractEventDispatcher>
 #include <algorithm>
 
 namespace varnel::bench {
+
+namespace {
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 +
+         static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+}  // namespace
 
 BusyMeter::BusyMeter() {
   QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
@@ -16,6 +29,7 @@ BusyMeter::BusyMeter() {
 
 void BusyMeter::Clear() {
   stretchesMs_.clear();
+  longestCpuMs_ = 0;
   busy_ = false;
 }
 
@@ -31,6 +45,7 @@ void BusyMeter::Awake() {
   if (busy_) return;
   busy_ = true;
   since_ = Clock::now();
+  sinceCpuMs_ = ThreadCpuMs();
 }
 
 void BusyMeter::AboutToBlock() {
@@ -38,6 +53,7 @@ void BusyMeter::AboutToBlock() {
   busy_ = false;
   stretchesMs_.push_back(
       std::chrono::duration<double, std::milli>(Clock::now() - since_).count());
+  longestCpuMs_ = std::max(longestCpuMs_, ThreadCpuMs() - sinceCpuMs_);
 }
 
 }  // namespace varnel::bench

@@ -258,7 +258,7 @@ std::string ReadNextLine(WorkerContext& ctx) {
   // File access and decoding run beside the other workers; the file lock
   // still keeps every other Put worker out of this step.
   env.Unexcluded([&] {
-    read = ReadLineAt(path, pos);
+    read = ReadInputLine(path, pos);
     text = DecodeLine(read.bytes);
   });
   s.fileReadPos = read.nextPos;

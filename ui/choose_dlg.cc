@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "browse_edit.h"
+#include "input_file_notice.h"
 #include "message_box.h"
 #include "run_dialog_templates.h"
 #include "setting_dlg.h"
@@ -54,6 +55,17 @@ void choose::OnBnClickedConfirm() {
   if (state_.inputMode == InputMode::None) {
     ShowNotice(this, kNoModeText);
     return;
+  }
+  // Only a file the workers can read is taken: a FIFO, a device or a file
+  // closed to the user would leave the run with nothing, or waiting.
+  if (state_.inputMode == InputMode::FromFile) {
+    const QString path = controls_.Get<QLineEdit>(ids::kFilePath)->text();
+    const QString problem =
+        InputFileNoticeText(path, CheckInputFile(path.toStdString()));
+    if (!problem.isEmpty()) {
+      ShowNotice(this, problem);
+      return;
+    }
   }
   if (!state_.paramsSet) {
     setting settings(state_, this);

@@ -7,17 +7,19 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "list_entry.h"
+
 namespace varnel::ui {
 
 void QtMainView::InsertAtEnd(int listId, const std::string& text) {
   if (auto* list = controls_.Get<QListWidget>(listId))
-    list->insertItem(list->count(), QString::fromStdString(text));
+    list->insertItem(list->count(), NewListEntry(text));
 }
 
 std::string QtMainView::FirstText(int listId) {
   auto* list = controls_.Get<QListWidget>(listId);
   if (!list || list->count() == 0) return std::string();
-  return list->item(0)->text().toStdString();
+  return ListEntryText(*list->item(0));
 }
 
 void QtMainView::DeleteFirst(int listId) {

@@ -1,5 +1,8 @@
 #include "varnel_app.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "app_icon.h"
 #include "pipeline_state.h"
 #include "port/thread_env.h"
@@ -38,10 +41,22 @@ bool CVarnelApp::InitInstance() {
   port::ThreadEnv env;
   PipelineState& state = ProcessPipeline();
   QtRunDialogs dialogs(state);  // choose, setting, data
-  CVarnelDlg dlg(state, env, dialogs);
-  dialogs.SetOwner(&dlg);
-  dlg.exec();  // the result is not examined
+  {
+    CVarnelDlg dlg(state, env, dialogs);
+    dialogs.SetOwner(&dlg);
+    dlg.exec();  // the result is not examined
+  }
+  // A stopped worker leaves at its next step, but one inside a read the
+  // system does not end (a file on a hung network share) never does.
+  // Closing must not wait for it: nothing of a run is kept once the window
+  // is gone, so the process ends at once.
+  if (!env.StopAllWithin(kWorkersGoneLimit)) EndProcessNow();
   return false;
+}
+
+void CVarnelApp::EndProcessNow() {
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 }  // namespace varnel::ui

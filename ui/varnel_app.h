@@ -6,6 +6,7 @@
 // returns.
 
 #include <QApplication>
+#include <chrono>
 
 namespace varnel::ui {
 
@@ -18,11 +19,19 @@ class CVarnelApp : public QApplication {
 
   CVarnelApp(int& argc, char** argv);
 
+  // How long closing lets the stopped workers take to leave.
+  static constexpr std::chrono::milliseconds kWorkersGoneLimit{1000};
+
   // Shows the main window (dialog 102) modally on a real ThreadEnv and the
   // process-wide PipelineState; returns when it has closed, after every
   // worker has been stopped and joined. Always false: the program ends when
-  // its one window closes.
+  // its one window closes. When a worker has not left within
+  // kWorkersGoneLimit (it is inside a read that does not return), the
+  // process ends there with status 0 instead of waiting for it.
   bool InitInstance();
+
+ private:
+  [[noreturn]] static void EndProcessNow();
 };
 
 }  // namespace varnel::ui

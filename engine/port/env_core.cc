@@ -1,6 +1,7 @@
 #include "port/env_core.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <system_error>
@@ -36,16 +37,34 @@ EnvCore::~EnvCore() {
   Shutdown();
 }
 
+void EnvCore::StopEveryWorker() {
+  for (auto& w : workers_) {
+    if (w->exited) continue;
+    w->stopped = true;
+    DropCall(*w);
+    w->cv.notify_one();
+  }
+  scheduler_->UnwindAll(*this);
+}
+
+bool EnvCore::StopAllWithin(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  LayerLock lk(mu_);
+  StopEveryWorker();
+  for (;;) {
+    const bool allGone = std::all_of(
+        workers_.begin(), workers_.end(),
+        [](const std::unique_ptr<WorkerRecord>& w) { return w->exited; });
+    if (allGone) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    mu_.WaitUntil(exitedCv_, deadline);
+  }
+}
+
 void EnvCore::Shutdown() {
   {
     LayerLock lk(mu_);
-    for (auto& w : workers_) {
-      if (w->exited) continue;
-      w->stopped = true;
-      DropCall(*w);
-      w->cv.notify_one();
-    }
-    scheduler_->UnwindAll(*this);
+    StopEveryWorker();
   }
   // Every worker unwinds without the window thread: join them all. Workers
   // are not touched under the lock any more, so the list is read without it.
@@ -401,6 +420,7 @@ void EnvCore::ThreadMain(WorkerRecord* w) {
   }
   // The routine comes back, by unwinding, only with the layer lock held.
   w->exited = true;
+  exitedCv_.notify_all();
   SetBlock(*w, Block::kExited, kNoObject);
   Record(EventKind::kExited, w->id);
   scheduler_->Exited(*this, *w);

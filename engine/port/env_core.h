@@ -14,6 +14,7 @@
 // can change anything else. Every wait loop re-checks its condition.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -103,6 +104,13 @@ class EnvCore : public Env {
   Snapshot Inspect() override;
   EventBatch DrainEvents() override EXCLUDES(mu_);
 
+  // Stops every worker and waits, at most `limit`, until each has left its
+  // routine. False when one has not: it is inside an Unexcluded step the
+  // system has not ended (a read that does not return). Such an Env must
+  // not be destroyed, since that joins the worker's thread; the program
+  // ends its process instead. Not from a worker.
+  bool StopAllWithin(std::chrono::milliseconds limit) EXCLUDES(mu_);
+
   // Multiplies every Sleep (a benchmark and stress knob; 1.0 in the
   // program).
   void SetSleepScale(double scale) EXCLUDES(mu_);
@@ -155,6 +163,8 @@ class EnvCore : public Env {
   bool RunOneCallWithoutLayer() EXCLUDES(mu_);
   PendingCall* TakeRunnableCall();
   void FinishCall(PendingCall* pc);
+  // Marks every worker stopped and lets the scheduler unwind them.
+  void StopEveryWorker() REQUIRES(mu_);
   // Joins the threads of workers that have exited.
   void Reap() EXCLUDES(mu_);
   WorkerRecord* Find(WorkerId id) REQUIRES(mu_);
@@ -191,6 +201,7 @@ class EnvCore : public Env {
   std::vector<std::weak_ptr<Semaphore>> semaphores_ GUARDED_BY(mu_);
   std::vector<std::weak_ptr<Mutex>> mutexes_ GUARDED_BY(mu_);
   std::function<void()> callPostedHook_ GUARDED_BY(mu_);
+  std::condition_variable exitedCv_;  // a worker has left its routine
   double sleepScale_ GUARDED_BY(mu_) = 1.0;
   WorkerId nextId_ GUARDED_BY(mu_) = 1;
   ObjectId nextObjectId_ GUARDED_BY(mu_) = 1;

@@ -23,6 +23,7 @@
 #include "port/sim_env.h"
 #include "run_control.h"
 #include "run_dialogs.h"
+#include "special_files.h"
 #include "stress_view.h"
 #include "text_decoding.h"
 #include "view_binding.h"
@@ -284,6 +285,48 @@ const FileCase kCases[] = {
      {2, 2, 2},
      1,
      [](const std::string& path) { fs::remove(path); }},
+    // What is not a regular file reads as ended, and opening it never
+    // waits: a FIFO without a writer, endless devices, a socket.
+    {"AFifoWithNoWriter",
+     [](const std::string& dir) {
+       const std::string path = dir + "/fifo";
+       return testing::MakeFifo(path) ? path : std::string();
+     },
+     {"", ""},
+     {0, 0},
+     kNoChange,
+     nullptr},
+    {"TheZeroDevice",
+     [](const std::string&) { return std::string("/dev/zero"); },
+     {"", ""},
+     {0, 0},
+     kNoChange,
+     nullptr},
+    {"ARandomDevice",
+     [](const std::string&) { return std::string("/dev/urandom"); },
+     {"", ""},
+     {0, 0},
+     kNoChange,
+     nullptr},
+    {"ASocket",
+     [](const std::string& dir) {
+       const std::string path = dir + "/socket";
+       return testing::MakeSocket(path) ? path : std::string();
+     },
+     {"", ""},
+     {0, 0},
+     kNoChange,
+     nullptr},
+    // Checked again at every read: a file replaced by a FIFO under its name.
+    {"ReplacedByAFifo",
+     Bytes("a\nb\n"),
+     {"a", "", ""},
+     {2, 2, 2},
+     1,
+     [](const std::string& path) {
+       fs::remove(path);
+       testing::MakeFifo(path);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInputFileTest, ::testing::ValuesIn(kCases),
@@ -351,6 +394,43 @@ TEST(BadInputFile, FiftyMegabyteLineIsOneWholeItem) {
   EXPECT_TRUE(items[0] == line) << "the long line came out changed";
   EXPECT_EQ(items[1], "after");
   EXPECT_EQ(items[2], "");
+}
+
+// A file the user may not read gives nothing, like a missing one (root
+// is made an ordinary reader for the run).
+TEST(BadInputFile, AnUnreadableFileReadsAsEnded) {
+  TempDir dir;
+  const std::string path = dir.path() + "/secret.txt";
+  WriteFile(path, "a\nb\n");
+  ASSERT_TRUE(testing::MakeUnreadable(path));
+  testing::WithoutReadOverride ordinaryReader;  // the workers inherit it
+  FileRun run(path);
+  ASSERT_TRUE(run.RunUntilPlaced(2));
+  EXPECT_EQ(run.Items(), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(run.pos(), 0);
+}
+
+// A line of 64 MiB is read whole; a line one byte longer is where the file
+// ends for the run, and nothing behind it is read.
+TEST(BadInputFile, LinesLongerThan64MiBEndTheFile) {
+  constexpr std::size_t k64MiB = 64u * 1024 * 1024;
+  TempDir dir;
+  const std::string path = dir.path() + "/long.txt";
+  std::string first(k64MiB, 'a');
+  first[k64MiB / 2] = 'm';
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << first << "\r\n" << std::string(k64MiB + 1, 'b') << "\nafter\n";
+  }
+  FileRun run(path);
+  ASSERT_TRUE(run.RunUntilPlaced(3));
+  const std::vector<std::string> items = run.Items();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].size(), k64MiB);
+  EXPECT_TRUE(items[0] == first) << "the 64 MiB line came out changed";
+  EXPECT_EQ(items[1], "");
+  EXPECT_EQ(items[2], "");
+  EXPECT_EQ(run.pos(), static_cast<std::int64_t>(k64MiB + 2));
 }
 
 // Ten Put workers share one file while the pipeline carries the items away:

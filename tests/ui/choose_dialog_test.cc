@@ -121,14 +121,17 @@ TEST_F(ChooseDialogTest, TheModeButtonsSwitchThePathFieldOnAndOff) {
 
 TEST_F(ChooseDialogTest, FileModeTakesTheTypedPathAfterTheSettings) {
   state.inputFilePath = "earlier.txt";
+  QTemporaryDir dir;
+  const QString typed = dir.filePath(QStringLiteral("条目.txt"));
+  ASSERT_TRUE(QFile(typed).open(QIODevice::WriteOnly));
   ModalScript script;
   script
       .OnDialog(kTitle,
-                [](QWidget* w) {
+                [&](QWidget* w) {
                   Click(w, ids::kFromFile);
                   // As typed (insert() is what a keystroke's text does).
                   qobject_cast<QLineEdit*>(Control(w, ids::kFilePath))
-                      ->insert(QStringLiteral("/data/条目.txt"));
+                      ->insert(typed);
                   Click(w, ids::kConfirm);
                 })
       .OnDialog(kSettingsTitle,
@@ -137,7 +140,7 @@ TEST_F(ChooseDialogTest, FileModeTakesTheTypedPathAfterTheSettings) {
   ShowAsStart(script);
 
   EXPECT_EQ(state.inputMode, InputMode::FromFile);
-  EXPECT_EQ(state.inputFilePath, "/data/条目.txt");
+  EXPECT_EQ(state.inputFilePath, typed.toStdString());
   EXPECT_EQ(state.paramsSet, 0);
   EXPECT_EQ(state.startConfirmed, 1);
 }
@@ -222,25 +225,33 @@ TEST_F(ChooseDialogTest, ClosingOtherwiseKeepsEverythingButTheClickedMode) {
 }
 
 TEST_F(ChooseDialogTest, ALaterStartGoesOnInThePreviousMode) {
-  // File mode from an earlier Start; the field opens empty and is taken
-  // as it stands.
+  // File mode from an earlier Start; the field opens empty, and 确定 with
+  // it empty asks for a file instead of starting on none.
   state.inputMode = InputMode::FromFile;
   state.inputFilePath = "earlier.txt";
+  QTemporaryDir dir;
+  const QString next = dir.filePath(QStringLiteral("next.txt"));
+  ASSERT_TRUE(QFile(next).open(QIODevice::WriteOnly));
+  QLineEdit* field = nullptr;
   ModalScript script;
   script
-      .OnDialog(
-          kTitle,
-          [](QWidget* w) {
-            EXPECT_TRUE(qobject_cast<QLineEdit*>(Control(w, ids::kFilePath))
-                            ->text()
-                            .isEmpty());
-            Click(w, ids::kConfirm);
-          })
+      .OnDialog(kTitle,
+                [&](QWidget* w) {
+                  field = qobject_cast<QLineEdit*>(Control(w, ids::kFilePath));
+                  EXPECT_TRUE(field->text().isEmpty());
+                  Click(w, ids::kConfirm);
+                })
+      .OnNotice(QStringLiteral("请指定一个文本文件作为输入。"))
+      .OnDialog(kTitle,
+                [&](QWidget* w) {
+                  field->insert(next);
+                  Click(w, ids::kConfirm);
+                })
       .OnDialog(kSettingsTitle, CloseSettings)
       .OnNotice(LetsGo());
   ShowAsStart(script);
   EXPECT_EQ(state.inputMode, InputMode::FromFile);
-  EXPECT_EQ(state.inputFilePath, "");
+  EXPECT_EQ(state.inputFilePath, next.toStdString());
   EXPECT_EQ(state.startConfirmed, 1);
 }
 
