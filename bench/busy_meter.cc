@@ -25,11 +25,13 @@ BusyMeter::BusyMeter() {
   connect(d, &QAbstractEventDispatcher::aboutToBlock, this,
           &BusyMeter::AboutToBlock, Qt::DirectConnection);
   stretchesMs_.reserve(1 << 16);
+  lastBlockCpuMs_ = ThreadCpuMs();
 }
 
 void BusyMeter::Clear() {
   stretchesMs_.clear();
   longestCpuMs_ = 0;
+  lastBlockCpuMs_ = ThreadCpuMs();
   busy_ = false;
 }
 
@@ -45,15 +47,16 @@ void BusyMeter::Awake() {
   if (busy_) return;
   busy_ = true;
   since_ = Clock::now();
-  sinceCpuMs_ = ThreadCpuMs();
 }
 
 void BusyMeter::AboutToBlock() {
+  const double cpuMs = ThreadCpuMs();
+  longestCpuMs_ = std::max(longestCpuMs_, cpuMs - lastBlockCpuMs_);
+  lastBlockCpuMs_ = cpuMs;
   if (!busy_) return;
   busy_ = false;
   stretchesMs_.push_back(
       std::chrono::duration<double, std::milli>(Clock::now() - since_).count());
-  longestCpuMs_ = std::max(longestCpuMs_, ThreadCpuMs() - sinceCpuMs_);
 }
 
 }  // namespace varnel::bench

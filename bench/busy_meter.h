@@ -3,9 +3,13 @@
 // How long the window thread works at a stretch: from each wake-up of its
 // event loop (the dispatcher's awake) to the moment it is about to block
 // again (aboutToBlock). A stretch longer than a frame (16 ms) is a stutter
-// the user can see. Each stretch is measured twice: on the steady clock
-// (what the user waits) and on the thread's CPU clock (the work itself,
-// which another process's load on the machine does not lengthen).
+// the user can see.
+//
+// The window thread's CPU clock is read at every aboutToBlock too: the
+// CPU time between two of them is all the work of one pass of the loop,
+// the window-system events (painting) handled after the wake-up signal
+// included, and another process's load on the machine does not lengthen
+// it.
 
 #include <QObject>
 #include <chrono>
@@ -22,7 +26,7 @@ class BusyMeter : public QObject {
   // Completed stretches in milliseconds since the last Clear.
   const std::vector<double>& stretchesMs() const { return stretchesMs_; }
   double LongestMs() const;
-  // The longest stretch on the window thread's CPU clock.
+  // The most CPU time the window thread spent between two waits.
   double LongestCpuMs() const { return longestCpuMs_; }
 
  private:
@@ -32,7 +36,7 @@ class BusyMeter : public QObject {
   using Clock = std::chrono::steady_clock;
   bool busy_ = false;
   Clock::time_point since_;
-  double sinceCpuMs_ = 0;
+  double lastBlockCpuMs_ = 0;
   double longestCpuMs_ = 0;
   std::vector<double> stretchesMs_;
 };

@@ -41,7 +41,10 @@ TEST(ClosingTest, EndsWithinTwoSecondsWhileAWorkerIsStuckInARead) {
   closing.start();
   const bool ended = program.waitForFinished(10000);
   const qint64 tookMs = closing.elapsed();
-  if (!ended) program.kill();
+  if (!ended) {
+    program.kill();
+    program.waitForFinished();
+  }
   ASSERT_TRUE(ended) << "still running 10 s after its window closed";
   EXPECT_LT(tookMs, 2000);
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

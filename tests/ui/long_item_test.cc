@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <fstream>
 #include <string>
 
@@ -58,7 +59,7 @@ TEST(ListEntryTest, ShowsAtMost200CharactersAndKeepsTheWholeText) {
   for (const EntryCase& c : cases) {
     const std::string text = c.text.toStdString();
     std::unique_ptr<QListWidgetItem> entry(NewListEntry(text));
-    EXPECT_EQ(entry->text(), c.shown) << c.name;
+    EXPECT_EQ(entry->text().toStdString(), c.shown.toStdString()) << c.name;
     EXPECT_EQ(ListEntryText(*entry), text) << c.name;
   }
 }
@@ -100,9 +101,11 @@ TEST(LongItemTest, FiftyMegabyteLineTravelsWholeThroughTheWindow) {
   QListWidget* list1 = h.List(kIdcList1);
   QListWidget* list2 = h.List(kIdcList2);
   ASSERT_TRUE(h.env.RunUntil([&] { return list1->count() >= 1; }, 60000));
-  EXPECT_EQ(list1->item(0)->text(), PatternShown());
+  EXPECT_EQ(list1->item(0)->text().left(300).toStdString(),
+            PatternShown().toStdString());
   ASSERT_TRUE(h.env.RunUntil([&] { return list2->count() >= 1; }, 60000));
-  EXPECT_EQ(list2->item(0)->text(), PatternShown());
+  EXPECT_EQ(list2->item(0)->text().left(300).toStdString(),
+            PatternShown().toStdString());
   const std::string arrived = ListEntryText(*list2->item(0));
   EXPECT_EQ(arrived.size(), line.size());
   EXPECT_TRUE(arrived == line) << "the item changed on its way";
@@ -134,18 +137,26 @@ TEST(LongItemTest, FiveMegabyteItemNeverHoldsTheWindowForAFrame) {
   auto* list2 = window.controls().Get<QListWidget>(kIdcList2);
   bench::BusyMeter meter;
   window.controls().Get<QPushButton>(kIdcStart)->click();
-  QElapsedTimer limit;
-  limit.start();
-  // Waits for the item by the window's own events; the limit only ends a
-  // run that went wrong.
-  while (list2->count() == 0 && limit.elapsed() < 60000)
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-  window.repaint();
-  QApplication::processEvents();
+  // The window's own event loop runs until the item has arrived and the
+  // window has painted it; the limit only ends a run that went wrong.
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, [&] {
+    if (list2->count() == 0) return;
+    window.update();
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    check.stop();
+  });
+  check.start(5);
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  loop.exec();
   ASSERT_GE(list2->count(), 1);
-  EXPECT_EQ(list2->item(0)->text(), PatternShown());
+  EXPECT_EQ(list2->item(0)->text().left(300).toStdString(),
+            PatternShown().toStdString());
   EXPECT_TRUE(ListEntryText(*list2->item(0)) == line)
       << "the item changed on its way";
+  ::testing::Test::RecordProperty("longest_cpu_ms",
+                                  std::to_string(meter.LongestCpuMs()));
   EXPECT_LT(meter.LongestCpuMs(), 16.0)
       << "over " << meter.stretchesMs().size() << " stretches";
   window.controls().Get<QPushButton>(kIdcEnd)->click();
