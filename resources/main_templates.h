@@ -14,6 +14,8 @@ inline constexpr int kIdrMainFrame = 128;  // the application icon
 // The command the About item sends (IDM_ABOUTBOX); OnSysCommand compares
 // nID & 0xFFF0 with it.
 inline constexpr unsigned kIdmAboutBox = 0x0010;
+// The command that opens the inspector "线程观察" (also Ctrl+I).
+inline constexpr unsigned kIdmInspector = 0x0020;
 
 // Control IDs of the dialog base: the OK and Cancel commands.
 inline constexpr int kIdOk = 1;

@@ -4,11 +4,17 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QGuiApplication>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 
 #include "about_dlg.h"
 #include "app_icon.h"
+#include "inspector/inspector_window.h"
+#include "inspector/run_recorder.h"
 #include "control_ids.h"
 #include "main_templates.h"
 #include "strings.h"
@@ -44,7 +50,11 @@ CVarnelDlg::CVarnelDlg(PipelineState& state, port::Env& env,
   view_ = std::make_unique<QtMainView>(controls_);
   runControl_ = std::make_unique<RunControl>(state_, env_, *view_, dialogs);
   pump_ = new WindowCallPump(env_, this);
+  // The inspector's record of the run is kept from the start, so that it
+  // shows the whole run whenever it is opened.
+  recorder_ = new RunRecorder(env_, this);
   ConnectButtons();
+  ConnectInspector();
   OnInitDialog();
 }
 
@@ -78,6 +88,44 @@ void CVarnelDlg::ConnectButtons() {
   }
 }
 
+void CVarnelDlg::ConnectInspector() {
+  auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this);
+  connect(shortcut, &QShortcut::activated, this, &CVarnelDlg::OpenInspector);
+  const int lists[kBufferCount] = {kIdcList1, kIdcList2, kIdcList3, kIdcList4};
+  for (BufferId b : kAllBuffers) {
+    auto* list = controls_.Get<QListWidget>(lists[static_cast<int>(b)]);
+    if (!list) continue;
+    // Only the user's choice: rows shift under the selection as items
+    // leave, and that must not move the inspector.
+    const auto chosen = [this, b, list](QListWidgetItem* entry) {
+      if (!inspector_ || !inspector_->isVisible()) return;
+      recorder_->Refresh();
+      inspector_->ShowItemAt(b, list->row(entry));
+    };
+    connect(list, &QListWidget::itemClicked, this, chosen);
+    connect(list, &QListWidget::itemActivated, this, chosen);
+  }
+}
+
+void CVarnelDlg::OpenInspector() {
+  if (!inspector_) {
+    // A child window of this one: usable while this window is modal.
+    inspector_ = new InspectorWindow(*recorder_, this);
+    const QRect frame = frameGeometry();
+    QPoint at = frame.topRight() + QPoint(8, 0);
+    if (const QScreen* screen = this->screen()) {
+      const QRect room = screen->availableGeometry();
+      if (at.x() + inspector_->width() > room.right())
+        at.setX(std::max(room.left(), room.right() - inspector_->width()));
+    }
+    inspector_->move(at);
+  }
+  recorder_->Refresh();
+  inspector_->show();
+  inspector_->raise();
+  inspector_->activateWindow();
+}
+
 bool CVarnelDlg::OnInitDialog() {
   // The system menu: Close, then a separator and the About item (string
   // 101, command 16) when the string is not empty.
@@ -88,6 +136,10 @@ bool CVarnelDlg::OnInitDialog() {
   const QString about = QString::fromUtf8(res::kAboutBoxText);
   if (!about.isEmpty()) {
     systemMenu_->addSeparator();
+    QAction* inspector =
+        systemMenu_->addAction(QString::fromUtf8(res::kInspectorText));
+    inspector->setData(res::kIdmInspector);
+    inspector->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     QAction* item = systemMenu_->addAction(about);
     item->setData(res::kIdmAboutBox);
   }
@@ -104,6 +156,10 @@ void CVarnelDlg::OnSysCommand(unsigned nID, qintptr lParam) {
   if ((nID & 0xFFF0) == res::kIdmAboutBox) {
     CAboutDlg dlgAbout(this);
     dlgAbout.exec();
+    return;
+  }
+  if ((nID & 0xFFF0) == res::kIdmInspector) {
+    OpenInspector();
     return;
   }
   // Default processing of the commands this window offers.
@@ -171,6 +227,9 @@ void CVarnelDlg::showEvent(QShowEvent* e) {
         QString::fromUtf8(res::kAboutBoxText).toStdWString();
     if (menu && !text.empty()) {
       AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      const std::wstring inspector =
+          QString::fromUtf8(res::kInspectorText).toStdWString();
+      AppendMenuW(menu, MF_STRING, res::kIdmInspector, inspector.c_str());
       AppendMenuW(menu, MF_STRING, res::kIdmAboutBox, text.c_str());
     }
   }
@@ -183,7 +242,8 @@ bool CVarnelDlg::nativeEvent(const QByteArray& eventType, void* message,
   if (eventType == "windows_generic_MSG") {
     const MSG* msg = static_cast<const MSG*>(message);
     if (msg->message == WM_SYSCOMMAND &&
-        (msg->wParam & 0xFFF0) == res::kIdmAboutBox) {
+        ((msg->wParam & 0xFFF0) == res::kIdmAboutBox ||
+         (msg->wParam & 0xFFF0) == res::kIdmInspector)) {
       OnSysCommand(static_cast<unsigned>(msg->wParam), msg->lParam);
       *result = 0;
       return true;

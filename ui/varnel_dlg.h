@@ -6,6 +6,8 @@
 // handlers. The About item "关于 Varnel(&A)..." (string 101, command 16) sits
 // in the window's system menu: on Windows the real one, elsewhere a context
 // menu of the window's background (right click); both reach OnSysCommand.
+// Above it sits "线程观察(&I)...", which opens the inspector, as Ctrl+I does;
+// choosing an entry of a buffer list shows that item's path there.
 //
 // Closing the window in any way (close box, Esc, Enter with no button
 // focused) ends the dialog; the workers are stopped first, so none touches
@@ -27,6 +29,9 @@
 class QMenu;
 
 namespace varnel::ui {
+
+class InspectorWindow;
+class RunRecorder;
 
 // Where the icon of a minimised window is drawn: x = (clientW - cx + 1) / 2
 // and y = (clientH - cy + 1) / 2 in signed integer arithmetic, the division
@@ -51,6 +56,12 @@ class CVarnelDlg : public QDialog {
   // The window's system menu as Qt shows it (the context menu): its last
   // action is the About item.
   QMenu* systemMenu() const { return systemMenu_; }
+
+  // The inspector "线程观察": opened beside this window (context menu or
+  // Ctrl+I), made on first use; null until then.
+  void OpenInspector();
+  InspectorWindow* inspector() const { return inspector_; }
+  RunRecorder& recorder() { return *recorder_; }
 
   // Window system messages.
   void OnSysCommand(unsigned nID, qintptr lParam = 0);
@@ -82,6 +93,7 @@ class CVarnelDlg : public QDialog {
 
  private:
   void ConnectButtons();
+  void ConnectInspector();
 
   PipelineState& state_;
   port::Env& env_;
@@ -91,6 +103,8 @@ class CVarnelDlg : public QDialog {
   std::unique_ptr<QtMainView> view_;
   std::unique_ptr<RunControl> runControl_;
   WindowCallPump* pump_ = nullptr;
+  RunRecorder* recorder_ = nullptr;
+  InspectorWindow* inspector_ = nullptr;
   bool nativeMenuAdded_ = false;
 };
 

@@ -30,7 +30,12 @@ double WaitSamples::P95Ms() const {
 RunHistory::RunHistory(HistoryLimits limits) : limits_(limits) {}
 
 void RunHistory::Observe(const port::Snapshot& s) {
-  nowUs_ = std::max(nowUs_, s.nowUs);
+  // The run's clock stops with its last worker: an ended run keeps its
+  // length and its rates.
+  const bool running = std::any_of(
+      workers_.begin(), workers_.end(),
+      [](const auto& entry) { return !entry.second.exited; });
+  if (running) nowUs_ = std::max(nowUs_, s.nowUs);
   for (const port::SemaphoreInfo& sem : s.semaphores) {
     ObjectInfo& o = objects_[sem.id];
     o.tag = sem.tag;

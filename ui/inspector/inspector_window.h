@@ -1,0 +1,97 @@
+#pragma once
+
+// The inspector "线程观察": a window beside the main window that shows what
+// every worker of the current or last run is doing and why it waits, each
+// buffer's semaphores, lock and waiters, why a run stalls, a timeline of
+// every worker's states, the path of any item, per-stage figures, and
+// exports the run as a trace file. It reads only the RunRecorder (the
+// layer's snapshots and events); it never touches the pipeline or the main
+// window's view, so the workers run the same with it open or closed.
+
+#include <QWidget>
+#include <cstdint>
+
+#include "pipeline_state.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+
+namespace varnel::ui {
+
+class RunRecorder;
+class TimelineView;
+
+class InspectorWindow final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `recorder` must outlive the window.
+  explicit InspectorWindow(RunRecorder& recorder, QWidget* parent = nullptr);
+
+  // Shows item `item`'s history on the items page and brings it forward.
+  void ShowItem(std::uint64_t item);
+  // Shows the item at `row` of a buffer's list (the main window's lists
+  // hold the items in the order the history does).
+  void ShowItemAt(BufferId buffer, int row);
+
+  // Redraws every page from the recorder's latest picture.
+  void Refresh();
+
+  // For tests and the screenshot script.
+  QTabWidget* tabs() const { return tabs_; }
+  QTableWidget* threadTable() const { return threads_; }
+  QTableWidget* bufferTable() const { return buffers_; }
+  QTableWidget* stageTable() const { return stages_; }
+  QTableWidget* fillTable() const { return fills_; }
+  QTableWidget* itemTable() const { return itemSteps_; }
+  QLabel* stallLabel() const { return stall_; }
+  QLabel* historyNote() const { return historyNote_; }
+  TimelineView* timeline() const { return timeline_; }
+  QPushButton* exportButton() const { return export_; }
+  std::uint64_t shownItem() const { return shownItem_; }
+
+  // Asks for a file name and writes the trace there.
+  void ExportTrace();
+
+ private:
+  QWidget* BuildThreadsPage();
+  QWidget* BuildBuffersPage();
+  QWidget* BuildTimelinePage();
+  QWidget* BuildItemsPage();
+  QWidget* BuildStatisticsPage();
+  QWidget* BuildLegend();
+
+  void RefreshThreads();
+  void RefreshBuffers();
+  void RefreshTimeline();
+  void RefreshItems();
+  void RefreshStatistics();
+  void SyncScrollBar();
+
+  RunRecorder& recorder_;
+  QLabel* stall_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  QTableWidget* threads_ = nullptr;
+  QTableWidget* buffers_ = nullptr;
+  TimelineView* timeline_ = nullptr;
+  QScrollBar* timelineScroll_ = nullptr;
+  QSlider* zoom_ = nullptr;
+  QLabel* historyNote_ = nullptr;
+  QSpinBox* itemNumber_ = nullptr;
+  QListWidget* heldItems_ = nullptr;
+  QTableWidget* itemSteps_ = nullptr;
+  QLabel* itemSummary_ = nullptr;
+  QTableWidget* stages_ = nullptr;
+  QTableWidget* fills_ = nullptr;
+  QPushButton* export_ = nullptr;
+  std::uint64_t shownItem_ = 0;
+  bool syncingScroll_ = false;
+};
+
+}  // namespace varnel::ui

@@ -1,0 +1,99 @@
+// Renders the inspector headless to PNG files, for the documentation:
+//
+//   varnel_inspector_screenshot THREADS.png TIMELINE.png STALLED.png
+//
+// THREADS.png and TIMELINE.png show a run with the default configuration
+// and the pauses the settings dialog sets, 30 simulated seconds in;
+// STALLED.png shows the threads of a run without Get threads once it has
+// stalled. The runs use the simulated clock, so the pictures are the same
+// on every machine.
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTabWidget>
+#include <cstdio>
+
+#include "inspector/inspector_window.h"
+#include "inspector/run_recorder.h"
+#include "pipeline_state.h"
+#include "port/sim_env.h"
+#include "stand_in_dialogs.h"
+#include "varnel_app.h"
+#include "varnel_dlg.h"
+
+namespace {
+
+constexpr int kSpeeds[] = {2000, 3000, 4000, 4000, 4000, 4000};
+
+bool Save(QWidget& w, const QString& path) {
+  const QPixmap pm = w.grab();
+  if (!pm.save(path, "PNG")) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s: %dx%d\n", qPrintable(path), pm.width(), pm.height());
+  return true;
+}
+
+// Runs `ms` of simulated time with the inspector refreshed as its timer
+// would, ten times a second.
+void Run(varnel::port::SimEnv& env, varnel::ui::CVarnelDlg& dlg, int ms) {
+  for (int t = 0; t < ms; t += varnel::ui::RunRecorder::kIntervalMs) {
+    env.RunFor(varnel::ui::RunRecorder::kIntervalMs);
+    dlg.recorder().Refresh();
+  }
+  QApplication::processEvents();
+}
+
+bool Shoot(varnel::ui::InspectorWindow& inspector, int tab,
+           const char* path) {
+  inspector.tabs()->setCurrentIndex(tab);
+  inspector.Refresh();
+  QApplication::processEvents();
+  return Save(inspector, QString::fromLocal8Bit(path));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  varnel::ui::CVarnelApp::ConfigureBeforeConstruction();
+  varnel::ui::CVarnelApp app(argc, argv);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s THREADS.png TIMELINE.png STALLED.png\n",
+                 argv[0]);
+    return 2;
+  }
+  {
+    varnel::PipelineState state;
+    varnel::port::SimEnv env;
+    varnel::ui::StandInDialogs dialogs(state);
+    varnel::ui::CVarnelDlg dlg(state, env, dialogs);
+    dlg.show();
+    for (int i = 0; i < varnel::kStageCount; ++i)
+      state.stages[i].speedMs = kSpeeds[i];
+    dlg.OnBnClickedStart();
+    dlg.OpenInspector();
+    Run(env, dlg, 30'000);
+    if (!Shoot(*dlg.inspector(), 0, argv[1])) return 1;
+    if (!Shoot(*dlg.inspector(), 2, argv[2])) return 1;
+    dlg.OnBnClickedEnd();
+  }
+  {
+    varnel::PipelineState state;
+    varnel::port::SimEnv env;
+    varnel::ui::StandInDialogs dialogs(state);
+    varnel::ui::CVarnelDlg dlg(state, env, dialogs);
+    dlg.show();
+    for (int i = 0; i < varnel::kStageCount; ++i)
+      state.stages[i].speedMs = kSpeeds[i];
+    state.stage(varnel::StageId::Get).threadCount = 0;
+    dlg.OnBnClickedStart();
+    dlg.OpenInspector();
+    Run(env, dlg, 120'000);
+    if (!Shoot(*dlg.inspector(), 0, argv[3])) return 1;
+    dlg.OnBnClickedEnd();
+  }
+  return 0;
+}
