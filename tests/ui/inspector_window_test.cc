@@ -1,0 +1,170 @@
+// The inspector window on the real main window and the simulated clock:
+// how it opens, what its tables show for a run worked out by hand (one Put
+// and one Move1 thread, no pauses, Buffer1 and Buffer2 of capacity 1; see
+// the rows test for the course of it), the path of an item chosen in a
+// buffer list, and a timeline that stands still while the run is paused.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include "inspector/inspector_window.h"
+#include "inspector/run_recorder.h"
+#include "inspector/timeline_view.h"
+#include "window_harness.h"
+
+namespace varnel::ui {
+namespace {
+
+using varnel::testing::WindowHarness;
+
+std::vector<std::vector<std::string>> Cells(const QTableWidget* table,
+                                            int columns) {
+  std::vector<std::vector<std::string>> rows;
+  for (int r = 0; r < table->rowCount(); ++r) {
+    std::vector<std::string> row;
+    for (int c = 0; c < columns; ++c) {
+      const QTableWidgetItem* item = table->item(r, c);
+      row.push_back(item ? item->text().toStdString() : "");
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+class InspectorWindowTest : public ::testing::Test {
+ protected:
+  InspectorWindowTest() {
+    h.SetThreadCounts({1, 1, 0, 0, 0, 0});
+    h.SetSpeeds({0, 0, 0, 0, 0, 0});
+    h.state.buffer(BufferId::Buffer1).capacity = 1;
+    h.state.buffer(BufferId::Buffer2).capacity = 1;
+    h.Show();
+  }
+  // Runs `ms` with the recorder refreshed as its timer would.
+  void Run(int ms) {
+    for (int t = 0; t < ms; t += RunRecorder::kIntervalMs) {
+      h.env.RunFor(RunRecorder::kIntervalMs);
+      h.dlg.recorder().Refresh();
+    }
+  }
+  InspectorWindow* Open() {
+    QTest::keyClick(&h.dlg, Qt::Key_I, Qt::ControlModifier);
+    return h.dlg.inspector();
+  }
+
+  WindowHarness h;
+};
+
+TEST_F(InspectorWindowTest, OpensFromTheContextMenuAndCtrlI) {
+  QMenu* menu = h.dlg.systemMenu();
+  const QList<QAction*> actions = menu->actions();
+  ASSERT_GE(actions.size(), 2);
+  EXPECT_EQ(actions.last()->text(), QStringLiteral("关于 Varnel(&A)..."));
+  QAction* inspect = actions[actions.size() - 2];
+  EXPECT_EQ(inspect->text(), QStringLiteral("线程观察(&I)..."));
+  EXPECT_EQ(inspect->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+
+  EXPECT_EQ(h.dlg.inspector(), nullptr);
+  inspect->trigger();
+  InspectorWindow* window = h.dlg.inspector();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("线程观察"));
+  EXPECT_EQ(window->threadTable()->rowCount(), 0);  // before any run
+  window->close();
+  EXPECT_EQ(Open(), window);  // the same window again
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(InspectorWindowTest, TablesShowTheRunAsWorkedOutByHand) {
+  InspectorWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  h.Click(kIdcStart);
+  Run(10'000);
+  EXPECT_EQ(Cells(window->threadTable(), 6),
+            (std::vector<std::vector<std::string>>{
+                {"Put #1", "等待", "Buffer1 的空位（0/1）", "", "8.5 秒", "2"},
+                {"Move1 #1", "等待", "Buffer2 的空位（0/1）", "Buffer1 的数据",
+                 "8.5 秒", "1"},
+            }));
+  window->tabs()->setCurrentIndex(1);
+  EXPECT_EQ(Cells(window->bufferTable(), 7),
+            (std::vector<std::vector<std::string>>{
+                {"Buffer1", "0/1", "0/1", "无", "Put #1", "", ""},
+                {"Buffer2", "0/1", "1/1", "无", "Move1 #1", "", ""},
+                {"Buffer3", "10/10", "0/10", "无", "", "", ""},
+                {"Buffer4", "10/10", "0/10", "无", "", "", ""},
+            }));
+  window->tabs()->setCurrentIndex(4);
+  const auto stages = Cells(window->stageTable(), 8);
+  ASSERT_EQ(stages.size(), 6u);
+  EXPECT_EQ(stages[0], (std::vector<std::string>{"Put", "1", "2", "0.20",
+                                                 "250.0 毫秒", "500.0 毫秒",
+                                                 "0.0 毫秒", "0.0 毫秒"}));
+  EXPECT_EQ(Cells(window->fillTable(), 3),
+            (std::vector<std::vector<std::string>>{{"Buffer1", "1.00", "1"},
+                                                   {"Buffer2", "0.90", "1"},
+                                                   {"Buffer3", "0.00", "10"},
+                                                   {"Buffer4", "0.00", "10"}}));
+  // The state colour is the same in the table as in the legend and the
+  // timeline.
+  EXPECT_EQ(window->threadTable()->item(0, 1)->background().color(),
+            QColor(0xf0, 0x80, 0x70));
+}
+
+// Item 1 as chosen in Buffer2's list: made and placed by Put at 0 ms,
+// taken from Buffer1 by Move1 at 1000 ms after a second there, placed in
+// Buffer2 at the same moment.
+TEST_F(InspectorWindowTest, ChoosingAnEntryInABufferListShowsItsPath) {
+  InspectorWindow* window = Open();
+  h.Click(kIdcStart);
+  Run(10'000);
+  QListWidget* list2 = h.List(kIdcList2);
+  ASSERT_EQ(list2->count(), 1);
+  const QRect first = list2->visualItemRect(list2->item(0));
+  QTest::mouseClick(list2->viewport(), Qt::LeftButton, {}, first.center());
+  EXPECT_EQ(window->shownItem(), 1u);
+  EXPECT_EQ(window->tabs()->currentIndex(), 3);
+  EXPECT_EQ(Cells(window->itemTable(), 4),
+            (std::vector<std::vector<std::string>>{
+                {"0.000 秒", "Put #1", "生成", ""},
+                {"0.000 秒", "Put #1", "放入 Buffer1", ""},
+                {"1.000 秒", "Move1 #1", "从 Buffer1 取出", "1.0 秒"},
+                {"1.000 秒", "Move1 #1", "放入 Buffer2", ""},
+            }));
+}
+
+TEST_F(InspectorWindowTest, TheTimelineStandsStillWhileThePauseLasts) {
+  InspectorWindow* window = Open();
+  window->tabs()->setCurrentIndex(2);
+  h.Click(kIdcStart);
+  Run(10'000);
+  TimelineView* timeline = window->timeline();
+  const std::int64_t start = h.dlg.recorder().history().startUs();
+  EXPECT_EQ(timeline->endUs() - start, 10'000'000);
+  // The right edge of Put's lane: waiting since 1.5 s.
+  const QPoint putNow(timeline->width() - 2,
+                      timeline->fontMetrics().height() / 2 + 20);
+  EXPECT_EQ(timeline->DescribeAt(putNow).toStdString(),
+            "Put #1：等待\n1.5 秒起，持续 8.5 秒");
+
+  h.Click(kIdcPause);
+  Run(5000);
+  EXPECT_TRUE(timeline->frozen());
+  EXPECT_EQ(timeline->endUs() - start, 10'000'000);
+  h.Click(kIdcContinue);
+  Run(1000);
+  EXPECT_FALSE(timeline->frozen());
+  EXPECT_EQ(timeline->endUs() - start, 16'000'000);
+}
+
+}  // namespace
+}  // namespace varnel::ui
