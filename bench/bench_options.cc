@@ -13,7 +13,7 @@ const char kUsage[] =
     "                    full soak)\n"
     "  --only=NAMES      run only these: throughput, overhead, view, "
     "command,\n"
-    "                    cost, startup\n";
+    "                    inspector, cost, startup\n";
 
 Options ParseOptions(int argc, char** argv) {
   Options o;

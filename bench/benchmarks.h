@@ -15,6 +15,8 @@ void RunThroughputBench(const Options& o);
 void RunOverheadBench(const Options& o);
 // View calls of 60 workers carried out by a Qt window thread.
 void RunViewLatencyBench(const Options& o);
+// The inspector open against closed, with 60 workers and no pauses.
+void RunInspectorBench(const Options& o);
 // Pause, Continue and End with 60 workers mid-run.
 void RunCommandLatencyBench(const Options& o);
 // CPU per wall second with the default configuration; peak memory with 60

@@ -30,13 +30,14 @@ int main(int argc, char** argv) {
   std::printf("varnel_bench%s\n", o.quick ? " --quick" : "");
   if (o.Selected("throughput")) RunThroughputBench(o);
   if (o.Selected("overhead")) RunOverheadBench(o);
-  if (o.Selected("view") || o.Selected("command")) {
+  if (o.Selected("view") || o.Selected("command") || o.Selected("inspector")) {
     // The window benchmarks run on this thread as the window thread.
     PrepareQtEnvironment();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     if (o.Selected("view")) RunViewLatencyBench(o);
     if (o.Selected("command")) RunCommandLatencyBench(o);
+    if (o.Selected("inspector")) RunInspectorBench(o);
   }
   if (o.Selected("cost")) RunCostBench(o);
   if (o.Selected("startup")) RunStartupBench(o);

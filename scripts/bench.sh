@@ -5,8 +5,8 @@
 # missed. About five minutes; arguments go to varnel_bench:
 #   --quick            about a minute, coarser figures
 #   --soak-minutes=10  the full memory soak (default 1 minute)
-#   --only=NAMES       some of: throughput, overhead, view, command, cost,
-#                      startup
+#   --only=NAMES       some of: throughput, overhead, view, command,
+#                      inspector, cost, startup
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh

@@ -9,10 +9,36 @@ namespace varnel::inspect {
 
 using port::EventKind;
 
+namespace {
+
+// Node overheads of the standard containers, roughly.
+constexpr std::size_t kMapNodeBytes = 48;
+constexpr std::size_t kStepsPerItem = 6;  // Buffer1 to Get
+
+}  // namespace
+
+std::size_t HistoryLimits::BoundBytes() const {
+  return maxEvents * (sizeof(port::Event) + sizeof(StateStretch)) +
+         maxItems * (sizeof(ItemHistory) + kMapNodeBytes +
+                     kStepsPerItem * sizeof(ItemStep)) +
+         2 * kStageCount * maxWaitSamples * sizeof(std::int64_t);
+}
+
+void WaitSamples::Add(std::int64_t us) {
+  ++count_;
+  sumUs_ += us;
+  if (samples_.size() < keep_) {
+    samples_.push_back(us);
+  } else if (keep_ > 0) {
+    samples_[next_] = us;
+    next_ = (next_ + 1) % keep_;
+  }
+}
+
 double WaitSamples::MeanMs() const {
-  return samples_.empty() ? 0.0
-                          : static_cast<double>(sumUs_) / 1000.0 /
-                                static_cast<double>(samples_.size());
+  return count_ == 0 ? 0.0
+                     : static_cast<double>(sumUs_) / 1000.0 /
+                           static_cast<double>(count_);
 }
 
 double WaitSamples::P95Ms() const {
@@ -27,7 +53,23 @@ double WaitSamples::P95Ms() const {
   return static_cast<double>(sorted[k]) / 1000.0;
 }
 
-RunHistory::RunHistory(HistoryLimits limits) : limits_(limits) {}
+RunHistory::RunHistory(HistoryLimits limits) : limits_(limits) {
+  BeginRun(0);
+  workers_.clear();
+}
+
+std::size_t RunHistory::ApproximateBytes() const {
+  std::size_t bytes = events_.size() * sizeof(port::Event);
+  for (const auto& [id, w] : workers_)
+    bytes += sizeof(WorkerTrack) + kMapNodeBytes +
+             w.stretches.size() * sizeof(StateStretch);
+  for (const auto& [id, item] : items_)
+    bytes += sizeof(ItemHistory) + kMapNodeBytes +
+             item.steps.capacity() * sizeof(ItemStep);
+  for (const StageStats& st : stats_)
+    bytes += st.semaphoreWaits.Bytes() + st.lockWaits.Bytes();
+  return bytes;
+}
 
 void RunHistory::Observe(const port::Snapshot& s) {
   // The run's clock stops with its last worker: an ended run keeps its
@@ -80,7 +122,9 @@ void RunHistory::BeginRun(std::int64_t us) {
   workers_.clear();
   items_.clear();
   for (auto& c : contents_) c.clear();
-  stats_ = {};
+  for (StageStats& st : stats_)
+    st = StageStats{0, WaitSamples(limits_.maxWaitSamples),
+                    WaitSamples(limits_.maxWaitSamples)};
   fill_ = {};
   for (Fill& f : fill_) f.sinceUs = us;
   events_.clear();

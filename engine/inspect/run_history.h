@@ -27,8 +27,16 @@ namespace varnel::inspect {
 
 struct HistoryLimits {
   std::int64_t keepUs = std::int64_t{15} * 60 * 1000 * 1000;  // 15 minutes
-  std::size_t maxItems = 200'000;
-  std::size_t maxEvents = 2'000'000;  // 64 MB of records
+  std::size_t maxItems = 100'000;
+  std::size_t maxEvents = 1'000'000;  // 32 MB of records
+  // Waits kept per stage and kind for the 95th percentile (the mean
+  // counts every wait).
+  std::size_t maxWaitSamples = 100'000;
+
+  // The most memory a history within these limits holds, roughly: every
+  // event kept, a state stretch for each, every item with a full path and
+  // every wait sample.
+  std::size_t BoundBytes() const;
 };
 
 struct StateStretch {
@@ -78,14 +86,20 @@ struct ItemHistory {
 // when it was free).
 class WaitSamples {
  public:
-  void Add(std::int64_t us) { samples_.push_back(us); sumUs_ += us; }
-  std::size_t count() const { return samples_.size(); }
+  explicit WaitSamples(std::size_t keep = 100'000) : keep_(keep) {}
+  void Add(std::int64_t us);
+  std::size_t count() const { return count_; }
   double MeanMs() const;
-  // The 95th percentile (nearest rank), in milliseconds; 0 when empty.
+  // The 95th percentile (nearest rank) of the waits kept, in milliseconds;
+  // 0 when there are none.
   double P95Ms() const;
+  std::size_t Bytes() const { return samples_.capacity() * sizeof(std::int64_t); }
 
  private:
-  std::vector<std::int64_t> samples_;
+  std::size_t keep_;
+  std::vector<std::int64_t> samples_;  // the newest `keep_`, as a ring
+  std::size_t next_ = 0;               // where the next one goes when full
+  std::size_t count_ = 0;
   std::int64_t sumUs_ = 0;
 };
 
@@ -145,6 +159,10 @@ class RunHistory {
 
   // The raw records kept, oldest first, times in microseconds.
   const std::deque<port::Event>& events() const { return events_; }
+
+  // What the history holds now, roughly, in bytes (the same reckoning as
+  // HistoryLimits::BoundBytes).
+  std::size_t ApproximateBytes() const;
 
  private:
   void BeginRun(std::int64_t us);

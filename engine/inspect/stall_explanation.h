@@ -1,14 +1,35 @@
 #pragma once
 
 // Why a run does not go on, in one or two sentences, worked out from a
-// snapshot alone.
+// snapshot alone: which stages have no threads, which buffers can hold
+// nothing, and from there who could ever give back the free or filled place
+// each waiting thread needs. No timeout is involved; a stall is named as
+// soon as the snapshot shows it must come.
 
 #include <string>
+#include <vector>
 
+#include "pipeline_state.h"
 #include "port/env.h"
 
 namespace varnel::inspect {
 
+struct StallReport {
+  std::string text;
+  // No worker of a run is alive (before Start, after End).
+  bool noRun = false;
+  // Every live worker is held by 暂停.
+  bool paused = false;
+  // Some live worker cannot go on: the run is paused or some stage is stuck.
+  bool stalled = false;
+  // Stages with threads that will wait for good whatever the others do,
+  // in pipeline order.
+  std::vector<StageId> stuck;
+};
+
+StallReport DiagnoseStall(const port::Snapshot& s);
+
+// DiagnoseStall(s).text.
 std::string ExplainStall(const port::Snapshot& s);
 
 }  // namespace varnel::inspect

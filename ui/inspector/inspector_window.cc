@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -52,7 +53,9 @@ QTableWidget* NewTable(const QStringList& headers, QWidget* parent) {
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionMode(QAbstractItemView::NoSelection);
   table->setWordWrap(false);
-  table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Measuring every cell on every change would cost the window thread a
+  // frame with sixty workers: columns are fitted when the rows change.
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   table->horizontalHeader()->setStretchLastSection(true);
   return table;
 }
@@ -69,6 +72,22 @@ void SetRow(QTableWidget* table, int row, const QStringList& cells,
     }
     if (item->text() != cells[c]) item->setText(cells[c]);
     if (c == 1 && colour.isValid()) item->setBackground(colour);
+  }
+}
+
+// Fits the columns to their texts when rows come or go, and when a text
+// has grown past its column.
+void FitColumns(QTableWidget* table) {
+  const QFontMetrics metrics = table->fontMetrics();
+  const int margin = 2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
+                                                     nullptr, table) + 8;
+  for (int c = 0; c + 1 < table->columnCount(); ++c) {
+    int wanted = metrics.horizontalAdvance(
+                     table->horizontalHeaderItem(c)->text()) + margin;
+    for (int r = 0; r < table->rowCount(); ++r)
+      if (const QTableWidgetItem* item = table->item(r, c))
+        wanted = std::max(wanted, metrics.horizontalAdvance(item->text()) + margin);
+    if (wanted > table->columnWidth(c)) table->setColumnWidth(c, wanted);
   }
 }
 
@@ -278,6 +297,7 @@ QWidget* InspectorWindow::BuildLegend() {
 }
 
 void InspectorWindow::Refresh() {
+  ++refreshes_;
   stall_->setText(Utf8(inspect::ExplainStall(recorder_.snapshot())));
   switch (tabs_->currentIndex()) {
     case 0:
@@ -310,6 +330,7 @@ void InspectorWindow::RefreshThreads() {
             Utf8(inspect::DurationText(r.forUs)), QString::number(r.itemsMoved)},
            StateColor(r.state));
   }
+  FitColumns(threads_);
 }
 
 void InspectorWindow::RefreshBuffers() {
@@ -323,6 +344,7 @@ void InspectorWindow::RefreshBuffers() {
             Utf8(r.filledPlaces), Utf8(r.lockOwner), Utf8(r.freeWaiters),
             Utf8(r.filledWaiters), Utf8(r.lockWaiters)});
   }
+  FitColumns(buffers_);
 }
 
 void InspectorWindow::RefreshTimeline() {
@@ -433,6 +455,7 @@ void InspectorWindow::RefreshItems() {
            {SecondsSinceStart(h, s.timeUs), Utf8(h.WorkerName(s.worker)), what,
             waited});
   }
+  FitColumns(itemSteps_);
 }
 
 void InspectorWindow::RefreshStatistics() {
@@ -460,6 +483,8 @@ void InspectorWindow::RefreshStatistics() {
            {QString::fromUtf8(BufferName(b)),
             QString::number(h.MeanFill(b), 'f', 2), capacity});
   }
+  FitColumns(stages_);
+  FitColumns(fills_);
 }
 
 void InspectorWindow::ExportTrace() {

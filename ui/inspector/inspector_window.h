@@ -55,6 +55,8 @@ class InspectorWindow final : public QWidget {
   TimelineView* timeline() const { return timeline_; }
   QPushButton* exportButton() const { return export_; }
   std::uint64_t shownItem() const { return shownItem_; }
+  // How many times the window has redrawn its pages.
+  int refreshes() const { return refreshes_; }
 
   // Asks for a file name and writes the trace there.
   void ExportTrace();
@@ -92,6 +94,7 @@ class InspectorWindow final : public QWidget {
   QPushButton* export_ = nullptr;
   std::uint64_t shownItem_ = 0;
   bool syncingScroll_ = false;
+  int refreshes_ = 0;
 };
 
 }  // namespace varnel::ui
