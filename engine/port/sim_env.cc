@@ -1,5 +1,7 @@
 #include "port/sim_env.h"
 
+#include <limits>
+
 #include "port/baton_scheduler.h"
 #include "port/clock.h"
 
@@ -33,6 +35,16 @@ bool SimEnv::Step(std::int64_t limitMs) {
     return true;
   }
   return false;
+}
+
+bool SimEnv::StepOnce() {
+  return Step(std::numeric_limits<std::int64_t>::max() / 1000);
+}
+
+bool SimEnv::RunToStep(std::uint64_t step) {
+  while (steps_ < step)
+    if (!StepOnce()) return false;
+  return true;
 }
 
 void SimEnv::RunFor(std::int64_t ms) {

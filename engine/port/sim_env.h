@@ -38,6 +38,14 @@ class SimEnv final : public EnvCore {
   // Runs everything that can happen without the clock moving.
   void Settle() { RunFor(0); }
 
+  // Exactly one step (a view call, one worker's move to its next
+  // checkpoint, or a jump of the clock to the nearest wake-up), however far
+  // ahead that wake-up lies. False when nothing can ever happen.
+  bool StepOnce();
+  // Steps until steps() reaches `step`; false if nothing could happen
+  // before.
+  bool RunToStep(std::uint64_t step);
+
   std::int64_t NowMs() const;
   // Scheduling steps taken so far (a view call, a worker's slice or a jump
   // of the clock each count one).

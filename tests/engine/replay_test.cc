@@ -1,0 +1,199 @@
+// A run on the simulated clock, recorded as its configuration and the
+// moments of its commands, and played again on a fresh SimEnv: the same
+// events one for one, and the same figures for the report.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pipeline_rig.h"
+#include "replay/run_script.h"
+#include "replay/script_player.h"
+
+namespace varnel::testing {
+namespace {
+
+using replay::Command;
+using replay::CommandAt;
+using replay::RunScript;
+
+// Events with item numbers counted from the run's first item: a number
+// names one item for the life of the process, so a replay's count on.
+std::vector<port::Event> Drain(port::SimEnv& env, std::uint64_t& firstItem,
+                               std::vector<port::Event>& into) {
+  for (port::Event e : env.DrainEvents().events) {
+    if (e.item != 0) {
+      if (firstItem == 0) firstItem = e.item;
+      e.item = e.item - firstItem + 1;
+    }
+    into.push_back(e);
+  }
+  return into;
+}
+
+struct Figures {
+  int produced, consumed, runTimeMs;
+  std::array<int, kBufferCount> counts;
+  bool operator==(const Figures&) const = default;
+};
+
+Figures FiguresOf(const PipelineState& s) {
+  Figures f{ProducedTotal(s), ConsumedTotal(s), s.runTimeMs.load(), {}};
+  for (int b = 0; b < kBufferCount; ++b) f.counts[b] = s.buffers[b].count;
+  return f;
+}
+
+bool SameEvent(const port::Event& a, const port::Event& b) {
+  return a.time == b.time && a.item == b.item && a.worker == b.worker &&
+         a.object == b.object && a.value == b.value && a.kind == b.kind &&
+         a.detail == b.detail;
+}
+
+// The recording run: driven in uneven slices of time, a few single steps,
+// and commands in between, as the window's timer and the user would.
+TEST(ReplayTest, APlayedScriptRepeatsEveryEventAndTheReport) {
+  RunScript script;
+  std::vector<port::Event> recorded;
+  Figures recordedFigures{};
+  {
+    PipelineRig rig;
+    rig.SetThreads({2, 1, 2, 1, 1, 2});
+    rig.SetSpeeds({300, 700, 0, 1100, 900, 500});
+    rig.SetCapacities({3, 2, 4, 1});
+    rig.control.Start();
+    script.config = *replay::ConfigOf(rig.state);
+    std::uint64_t first = 0;
+    const auto give = [&](Command c) {
+      script.commands.push_back({rig.env.steps(), rig.env.NowMs(), c});
+      replay::ScriptPlayer::Give(c, rig.env, rig.control);
+      Drain(rig.env, first, recorded);
+    };
+    const int slices[] = {16, 7, 250, 1, 33, 1000, 16, 16, 400};
+    for (int round = 0; round < 12; ++round) {
+      for (int ms : slices) {
+        rig.env.RunFor(ms);
+        Drain(rig.env, first, recorded);
+      }
+      for (int s = 0; s < round; ++s) rig.env.StepOnce();
+      Drain(rig.env, first, recorded);
+      if (round == 3) give(Command::kPause);
+      if (round == 5) give(Command::kContinue);
+    }
+    give(Command::kEnd);
+    recordedFigures = FiguresOf(rig.state);
+  }
+  ASSERT_EQ(replay::ProblemOf(script), std::nullopt);
+  ASSERT_EQ(script.commands.size(), 3u);
+  EXPECT_GT(recordedFigures.consumed, 5);
+
+  PipelineRig again;
+  replay::ApplyConfig(script.config, "", again.state);
+  again.control.Start();
+  replay::ScriptPlayer player(script, again.env, again.control);
+  std::vector<port::Event> replayed;
+  std::uint64_t first = 0;
+  // Played in slices of its own, unlike the recording's.
+  for (std::int64_t ms = 0; !player.ended(); ms += 5000) {
+    player.RunTo(ms);
+    Drain(again.env, first, replayed);
+  }
+  ASSERT_EQ(replayed.size(), recorded.size());
+  for (std::size_t i = 0; i < recorded.size(); ++i)
+    ASSERT_TRUE(SameEvent(replayed[i], recorded[i]))
+        << "event " << i << ": " << port::EventKindName(replayed[i].kind)
+        << " at " << replayed[i].time << " against "
+        << port::EventKindName(recorded[i].kind) << " at " << recorded[i].time;
+  EXPECT_EQ(FiguresOf(again.state), recordedFigures);
+}
+
+// Time alone does not place a command given between two single steps:
+// the step count does.
+TEST(ReplayTest, ACommandBetweenTwoStepsOfOneMomentLandsBetweenThem) {
+  RunScript script;
+  std::vector<port::Event> recorded;
+  {
+    PipelineRig rig;
+    rig.SetThreads({3, 0, 0, 0, 0, 0});
+    rig.SetSpeeds({0, 0, 0, 0, 0, 0});
+    rig.control.Start();
+    script.config = *replay::ConfigOf(rig.state);
+    std::uint64_t first = 0;
+    for (int s = 0; s < 5; ++s) rig.env.StepOnce();  // all at time 0
+    ASSERT_EQ(rig.env.NowMs(), 0);
+    script.commands.push_back({rig.env.steps(), 0, Command::kPause});
+    replay::ScriptPlayer::Give(Command::kPause, rig.env, rig.control);
+    rig.env.RunFor(1000);
+    script.commands.push_back({rig.env.steps(), 1000, Command::kEnd});
+    replay::ScriptPlayer::Give(Command::kEnd, rig.env, rig.control);
+    Drain(rig.env, first, recorded);
+  }
+  PipelineRig again;
+  replay::ApplyConfig(script.config, "", again.state);
+  again.control.Start();
+  replay::ScriptPlayer player(script, again.env, again.control);
+  player.RunTo(1000);
+  std::vector<port::Event> replayed;
+  std::uint64_t first = 0;
+  Drain(again.env, first, replayed);
+  ASSERT_EQ(replayed.size(), recorded.size());
+  for (std::size_t i = 0; i < recorded.size(); ++i)
+    EXPECT_TRUE(SameEvent(replayed[i], recorded[i])) << i;
+}
+
+struct BadScript {
+  const char* name;
+  std::function<void(RunScript&)> spoil;
+  const char* problem;
+};
+
+TEST(RunScriptTest, ProblemsAreNamed) {
+  const BadScript cases[] = {
+      {"ThreadsOutOfRange", [](RunScript& s) { s.config.threads[1] = 11; },
+       "Move1 的线程数不在 0 到 10 之间"},
+      {"NegativePause", [](RunScript& s) { s.config.pausesMs[5] = -1; },
+       "Get 的暂停时间不在 0 到 5000 毫秒之间"},
+      {"HugeCapacity", [](RunScript& s) { s.config.capacities[3] = 1 << 30; },
+       "Buffer4 的容量不在 0 到 20 之间"},
+      {"ContinueWithoutPause",
+       [](RunScript& s) { s.commands = {{5, 10, Command::kContinue}}; },
+       "“继续”出现在没有暂停的运行中"},
+      {"PauseTwice",
+       [](RunScript& s) {
+         s.commands = {{5, 10, Command::kPause}, {6, 10, Command::kPause}};
+       },
+       "“暂停”出现在已暂停的运行中"},
+      {"OutOfOrder",
+       [](RunScript& s) {
+         s.commands = {{9, 100, Command::kPause}, {5, 200, Command::kContinue}};
+       },
+       "命令没有按时间先后排列"},
+      {"AfterEnd",
+       [](RunScript& s) {
+         s.commands = {{5, 10, Command::kEnd}, {6, 20, Command::kPause}};
+       },
+       "“结束”之后还有命令"},
+      {"TimeBeyondTheClock",
+       [](RunScript& s) {
+         s.commands = {{5, std::int64_t{1} << 40, Command::kEnd}};
+       },
+       "命令的时间不在运行的时钟之内"},
+      {"ReadPositionOutsideTheFile",
+       [](RunScript& s) {
+         s.config.input = InputMode::FromFile;
+         s.config.inputBytes = "a\n";
+         s.config.inputStart = 3;
+       },
+       "输入文件的读取位置不在文件之内"},
+  };
+  for (const BadScript& c : cases) {
+    RunScript s;
+    s.config.threads = {2, 2, 2, 2, 2, 2};
+    s.config.capacities = {10, 10, 10, 10};
+    ASSERT_EQ(replay::ProblemOf(s), std::nullopt) << c.name;
+    c.spoil(s);
+    EXPECT_EQ(replay::ProblemOf(s).value_or("none"), c.problem) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace varnel::testing
