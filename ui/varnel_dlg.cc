@@ -15,6 +15,8 @@
 #include "app_icon.h"
 #include "inspector/inspector_window.h"
 #include "inspector/run_recorder.h"
+#include "simulation/replayable_dialogs.h"
+#include "simulation/simulation_control.h"
 #include "control_ids.h"
 #include "main_templates.h"
 #include "strings.h"
@@ -43,16 +45,23 @@ QPoint MinimizedIconPos(QSize client, QSize icon) {
 
 CVarnelDlg::CVarnelDlg(PipelineState& state, port::Env& env,
                        RunDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), state_(state), env_(env) {
+    : QDialog(parent),
+      state_(state),
+      env_(std::make_unique<port::SwitchableEnv>(env)),
+      runDialogs_(std::make_unique<ReplayableDialogs>(dialogs)) {
   setObjectName(QStringLiteral("CVarnelDlg"));
   controls_ = BuildDialog(*this, res::kMainDialogTemplate);
   appIcon_ = res::AppIcon();  // icon resource 128
   view_ = std::make_unique<QtMainView>(controls_);
-  runControl_ = std::make_unique<RunControl>(state_, env_, *view_, dialogs);
-  pump_ = new WindowCallPump(env_, this);
+  runControl_ =
+      std::make_unique<RunControl>(state_, *env_, *view_, *runDialogs_);
+  pump_ = new WindowCallPump(*env_, this);
   // The inspector's record of the run is kept from the start, so that it
   // shows the whole run whenever it is opened.
-  recorder_ = new RunRecorder(env_, this);
+  recorder_ = new RunRecorder(*env_, this);
+  simulation_ = new SimulationControl(*env_, env, state_, *runControl_,
+                                      *runDialogs_, *recorder_,
+                                      [this] { return Phase(); }, this);
   ConnectButtons();
   ConnectInspector();
   OnInitDialog();
@@ -66,6 +75,25 @@ CVarnelDlg::~CVarnelDlg() {
   pump_ = nullptr;
   runControl_.reset();
   view_.reset();
+  // The simulated clock's Envs go last: their stopped workers unwind and
+  // are joined here, before the Env switch that names them.
+  delete inspector_;
+  inspector_ = nullptr;
+  delete recorder_;
+  recorder_ = nullptr;
+  delete simulation_;
+  simulation_ = nullptr;
+}
+
+RunPhase CVarnelDlg::Phase() const {
+  const auto on = [this](int id) {
+    const QWidget* w = controls_.Find(id);
+    return w && w->isEnabled();
+  };
+  if (on(kIdcStart)) return RunPhase::kIdle;
+  if (on(kIdcPause)) return RunPhase::kRunning;
+  if (on(kIdcContinue)) return RunPhase::kPaused;
+  return RunPhase::kEnded;
 }
 
 void CVarnelDlg::ConnectButtons() {
@@ -110,7 +138,7 @@ void CVarnelDlg::ConnectInspector() {
 void CVarnelDlg::OpenInspector() {
   if (!inspector_) {
     // A child window of this one: usable while this window is modal.
-    inspector_ = new InspectorWindow(*recorder_, this);
+    inspector_ = new InspectorWindow(*recorder_, simulation_, this);
     const QRect frame = frameGeometry();
     QPoint at = frame.topRight() + QPoint(8, 0);
     if (const QScreen* screen = this->screen()) {
@@ -167,16 +195,24 @@ void CVarnelDlg::OnSysCommand(unsigned nID, qintptr lParam) {
 }
 
 void CVarnelDlg::OnBnClickedStart() {
+  simulation_->BeforeStart();
   runControl_->Start();
+  simulation_->AfterStart();
 }
 void CVarnelDlg::OnBnClickedPause() {
+  simulation_->BeforeCommand(replay::Command::kPause);
   runControl_->Pause();
+  simulation_->AfterCommand(replay::Command::kPause);
 }
 void CVarnelDlg::OnBnClickedContinue() {
+  simulation_->BeforeCommand(replay::Command::kContinue);
   runControl_->Continue();
+  simulation_->AfterCommand(replay::Command::kContinue);
 }
 void CVarnelDlg::OnBnClickedEnd() {
+  simulation_->BeforeCommand(replay::Command::kEnd);
   runControl_->End();
+  simulation_->AfterCommand(replay::Command::kEnd);
 }
 void CVarnelDlg::OnBnClickedReset() {
   runControl_->Reset();

@@ -22,6 +22,7 @@
 #include "dialog_builder.h"
 #include "pipeline_state.h"
 #include "port/env.h"
+#include "port/switchable_env.h"
 #include "qt_main_view.h"
 #include "run_control.h"
 #include "run_dialogs.h"
@@ -31,7 +32,10 @@ class QMenu;
 namespace varnel::ui {
 
 class InspectorWindow;
+class ReplayableDialogs;
 class RunRecorder;
+class SimulationControl;
+enum class RunPhase;
 
 // Where the icon of a minimised window is drawn: x = (clientW - cx + 1) / 2
 // and y = (clientH - cy + 1) / 2 in signed integer arithmetic, the division
@@ -62,6 +66,10 @@ class CVarnelDlg : public QDialog {
   void OpenInspector();
   InspectorWindow* inspector() const { return inspector_; }
   RunRecorder& recorder() { return *recorder_; }
+  // Real threads or the simulated clock for the next run.
+  SimulationControl& simulation() { return *simulation_; }
+  // Where the run stands, as the command buttons show it.
+  RunPhase Phase() const;
 
   // Window system messages.
   void OnSysCommand(unsigned nID, qintptr lParam = 0);
@@ -96,7 +104,10 @@ class CVarnelDlg : public QDialog {
   void ConnectInspector();
 
   PipelineState& state_;
-  port::Env& env_;
+  // The Env the run commands and the window use: `env` given at
+  // construction, or the simulated clock the user chose.
+  std::unique_ptr<port::SwitchableEnv> env_;
+  std::unique_ptr<ReplayableDialogs> runDialogs_;
   ControlMap controls_;
   QIcon appIcon_;
   QMenu* systemMenu_ = nullptr;
@@ -104,6 +115,7 @@ class CVarnelDlg : public QDialog {
   std::unique_ptr<RunControl> runControl_;
   WindowCallPump* pump_ = nullptr;
   RunRecorder* recorder_ = nullptr;
+  SimulationControl* simulation_ = nullptr;
   InspectorWindow* inspector_ = nullptr;
   bool nativeMenuAdded_ = false;
 };

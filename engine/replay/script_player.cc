@@ -19,6 +19,21 @@ void ScriptPlayer::Give(Command c, port::SimEnv& env, RunControl& control) {
   }
 }
 
+bool ScriptPlayer::StepOnce() {
+  if (ended_) return false;
+  if (next_ < script_.commands.size()) {
+    const CommandAt& a = script_.commands[next_];
+    if (a.step == env_.steps()) {
+      if (a.ms > env_.NowMs()) env_.RunFor(a.ms - env_.NowMs());
+      Give(a.command, env_, control_);
+      ended_ = a.command == Command::kEnd;
+      ++next_;
+      return true;
+    }
+  }
+  return env_.StepOnce();
+}
+
 void ScriptPlayer::RunTo(std::int64_t ms) {
   while (!ended_ && next_ < script_.commands.size() &&
          script_.commands[next_].ms <= ms) {

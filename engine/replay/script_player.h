@@ -20,9 +20,15 @@ class ScriptPlayer {
 
   // Runs until the simulated clock reads `ms`, or until the script's End.
   void RunTo(std::int64_t ms);
+  // One step: the command due at this very step if there is one, or one
+  // step of the clock. False when nothing can happen any more.
+  bool StepOnce();
+
   // Every command has been given.
   bool done() const { return next_ >= script_.commands.size(); }
   bool ended() const { return ended_; }
+  // How many commands have been given.
+  std::size_t given() const { return next_; }
 
   // Gives a command as the program does: the run commands, and after End
   // the stopped workers unwind at once.

@@ -425,8 +425,11 @@ TEST(MainWindowTest, AboutItemInTheSystemMenu) {
   QMenu* menu = h.dlg.systemMenu();
   ASSERT_NE(menu, nullptr);
   const QList<QAction*> actions = menu->actions();
-  ASSERT_GE(actions.size(), 2);
-  EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+  ASSERT_GE(actions.size(), 3);
+  // A separator, the inspector, then the About item last.
+  EXPECT_TRUE(actions[actions.size() - 3]->isSeparator());
+  EXPECT_EQ(actions[actions.size() - 2]->text(),
+            QStringLiteral("线程观察(&I)..."));
   EXPECT_EQ(actions.last()->text(), QStringLiteral("关于 Varnel(&A)..."));
   EXPECT_EQ(actions.last()->data().toUInt(), 16u);
 

@@ -21,6 +21,7 @@
 #include "inspect/inspector_rows.h"
 #include "inspect/stall_explanation.h"
 #include "inspector/run_recorder.h"
+#include "inspector/simulation_panel.h"
 #include "inspector/state_colors.h"
 #include "inspector/timeline_view.h"
 #include "inspector/trace_export.h"
@@ -120,7 +121,8 @@ bool RunStandsStill(const port::Snapshot& s) {
 
 }  // namespace
 
-InspectorWindow::InspectorWindow(RunRecorder& recorder, QWidget* parent)
+InspectorWindow::InspectorWindow(RunRecorder& recorder,
+                                 SimulationControl* simulation, QWidget* parent)
     : QWidget(parent, Qt::Window), recorder_(recorder) {
   setWindowTitle(QStringLiteral("线程观察"));
   setObjectName(QStringLiteral("inspector"));
@@ -137,6 +139,10 @@ InspectorWindow::InspectorWindow(RunRecorder& recorder, QWidget* parent)
   tabs_->addTab(BuildTimelinePage(), QStringLiteral("时间线"));
   tabs_->addTab(BuildItemsPage(), QStringLiteral("数据项"));
   tabs_->addTab(BuildStatisticsPage(), QStringLiteral("统计"));
+  if (simulation) {
+    simulation_ = new SimulationPanel(*simulation, this);
+    tabs_->addTab(simulation_, QStringLiteral("运行方式"));
+  }
 
   export_ = new QPushButton(QStringLiteral("导出跟踪…"), this);
   connect(export_, &QPushButton::clicked, this, &InspectorWindow::ExportTrace);
@@ -312,8 +318,11 @@ void InspectorWindow::Refresh() {
     case 3:
       RefreshItems();
       break;
-    default:
+    case 4:
       RefreshStatistics();
+      break;
+    default:
+      if (simulation_) simulation_->Refresh();
       break;
   }
 }

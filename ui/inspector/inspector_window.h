@@ -25,14 +25,18 @@ class QTableWidget;
 namespace varnel::ui {
 
 class RunRecorder;
+class SimulationControl;
+class SimulationPanel;
 class TimelineView;
 
 class InspectorWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  // `recorder` must outlive the window.
-  explicit InspectorWindow(RunRecorder& recorder, QWidget* parent = nullptr);
+  // `recorder` and `simulation` must outlive the window; without a
+  // simulation the page "运行方式" is left out.
+  InspectorWindow(RunRecorder& recorder, SimulationControl* simulation,
+                  QWidget* parent = nullptr);
 
   // Shows item `item`'s history on the items page and brings it forward.
   void ShowItem(std::uint64_t item);
@@ -54,6 +58,7 @@ class InspectorWindow final : public QWidget {
   QLabel* historyNote() const { return historyNote_; }
   TimelineView* timeline() const { return timeline_; }
   QPushButton* exportButton() const { return export_; }
+  SimulationPanel* simulationPanel() const { return simulation_; }
   std::uint64_t shownItem() const { return shownItem_; }
   // How many times the window has redrawn its pages.
   int refreshes() const { return refreshes_; }
@@ -92,6 +97,7 @@ class InspectorWindow final : public QWidget {
   QTableWidget* stages_ = nullptr;
   QTableWidget* fills_ = nullptr;
   QPushButton* export_ = nullptr;
+  SimulationPanel* simulation_ = nullptr;
   std::uint64_t shownItem_ = 0;
   bool syncingScroll_ = false;
   int refreshes_ = 0;

@@ -1,0 +1,204 @@
+// Runs on the simulated clock inside the program: choosing the mode
+// between runs only, a run recorded and played again from its saved file
+// (the same events, the same report), single steps told in words, and run
+// files that are refused with the reason, changing nothing.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "inspector/inspector_window.h"
+#include "inspector/run_recorder.h"
+#include "inspector/simulation_panel.h"
+#include "run_figures.h"
+#include "run_report.h"
+#include "simulation/run_file.h"
+#include "simulation/simulation_control.h"
+#include "window_harness.h"
+
+namespace varnel::ui {
+namespace {
+
+using varnel::testing::WindowHarness;
+
+class SimulationTest : public ::testing::Test {
+ protected:
+  SimulationTest() : sim(h.dlg.simulation()) { h.Show(); }
+
+  // Runs the simulated clock to `ms` as the window's timer does.
+  void FastForward(std::int64_t ms) {
+    sim.FastForwardTo(ms);
+    for (int tick = 0; sim.fastForwarding() && tick < 100000; ++tick)
+      sim.Tick();
+    ASSERT_FALSE(sim.fastForwarding());
+    h.dlg.recorder().Refresh();
+  }
+
+  // The run's events, item numbers counted from its first item.
+  std::vector<port::Event> Events() {
+    h.dlg.recorder().Refresh();
+    std::vector<port::Event> out;
+    std::uint64_t first = 0;
+    for (port::Event e : h.dlg.recorder().history().events()) {
+      if (e.item != 0) {
+        if (first == 0) first = e.item;
+        e.item = e.item - first + 1;
+      }
+      out.push_back(e);
+    }
+    return out;
+  }
+
+  WindowHarness h;
+  SimulationControl& sim;
+};
+
+TEST_F(SimulationTest, TheModeChangesBetweenRunsOnly) {
+  using Mode = SimulationControl::Mode;
+  EXPECT_EQ(sim.mode(), Mode::kRealThreads);
+  EXPECT_TRUE(sim.SetMode(Mode::kSimulatedClock));
+  h.Click(kIdcStart);
+  EXPECT_EQ(h.Phase(), testing::kRunning);
+  EXPECT_FALSE(sim.CanChangeMode());
+  EXPECT_FALSE(sim.SetMode(Mode::kRealThreads));
+  EXPECT_EQ(sim.mode(), Mode::kSimulatedClock);
+
+  QTest::keyClick(&h.dlg, Qt::Key_I, Qt::ControlModifier);
+  SimulationPanel* panel = h.dlg.inspector()->simulationPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->realButton()->isEnabled());
+  EXPECT_TRUE(panel->simulatedButton()->isChecked());
+
+  FastForward(3000);
+  EXPECT_EQ(sim.NowMs(), 3000);
+  h.Click(kIdcEnd);
+  EXPECT_TRUE(sim.CanChangeMode());
+  panel->Refresh();
+  EXPECT_TRUE(panel->realButton()->isEnabled());
+  panel->realButton()->click();
+  EXPECT_EQ(sim.mode(), Mode::kRealThreads);
+}
+
+TEST_F(SimulationTest, ASavedRunPlaysAgainEventForEvent) {
+  h.SetThreadCounts({2, 1, 2, 1, 1, 2});
+  h.SetSpeeds({300, 700, 0, 1100, 900, 500});
+  ASSERT_TRUE(sim.SetMode(SimulationControl::Mode::kSimulatedClock));
+  h.Click(kIdcStart);
+  FastForward(20'000);
+  h.Click(kIdcPause);
+  FastForward(25'000);
+  h.Click(kIdcContinue);
+  FastForward(40'000);
+  h.Click(kIdcEnd);
+  const std::vector<port::Event> recorded = Events();
+  const std::string report = RunReportBytes(FiguresOf(h.state));
+  ASSERT_GT(ConsumedTotal(h.state), 10);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("run.json"));
+  ASSERT_EQ(sim.Save(path), std::nullopt);
+  h.Click(kIdcReset);
+
+  ASSERT_EQ(sim.Load(path), std::nullopt);
+  EXPECT_EQ(sim.NowMs(), 0);
+  EXPECT_EQ(h.Phase(), testing::kRunning);
+  FastForward(60'000);  // past the End the file holds
+  EXPECT_EQ(h.Phase(), testing::kEnded);
+  const std::vector<port::Event> replayed = Events();
+  ASSERT_EQ(replayed.size(), recorded.size());
+  for (std::size_t i = 0; i < recorded.size(); ++i) {
+    const port::Event& a = recorded[i];
+    const port::Event& b = replayed[i];
+    ASSERT_TRUE(a.time == b.time && a.kind == b.kind && a.worker == b.worker &&
+                a.object == b.object && a.value == b.value &&
+                a.detail == b.detail && a.item == b.item)
+        << "event " << i;
+  }
+  EXPECT_EQ(RunReportBytes(FiguresOf(h.state)), report);
+}
+
+// One Put thread without a pause, alone: its first steps as the code of a
+// Put transfer takes them.
+TEST_F(SimulationTest, SingleStepsAreToldInWords) {
+  h.SetThreadCounts({1, 0, 0, 0, 0, 0});
+  h.SetSpeeds({0, 0, 0, 0, 0, 0});
+  ASSERT_TRUE(sim.SetMode(SimulationControl::Mode::kSimulatedClock));
+  h.Click(kIdcStart);
+  sim.SetClockRunning(false);
+  std::vector<std::string> told;
+  for (int i = 0; i < 8; ++i) told.push_back(sim.Step().toStdString());
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      "Put #1 开始传送前停顿；Put #1 休眠",
+                      "Put #1 开始生成数据；Put #1 开始等待；Put #1 等待 Buffer1 的空位",
+                      "Put #1 取得 Buffer1 的空位；Put #1 等待 Buffer1 的锁",
+                      "Put #1 取得 Buffer1 的锁；Put #1 开始传送；Put #1 请窗口更新",
+                      "窗口执行了一次更新请求",
+                      "窗口已为 Put #1 更新；数据项 #1 进入 Buffer1；Put #1 请窗口更新",
+                      "窗口执行了一次更新请求",
+                      "窗口已为 Put #1 更新；Put #1 请窗口更新",
+                  }));
+  EXPECT_EQ(sim.Steps(), 8u);
+  EXPECT_EQ(sim.NowMs(), 0);
+  // The entry is in the list once the window has carried out the call.
+  EXPECT_EQ(h.Items(kIdcList1).size(), 1u);
+}
+
+struct BadFile {
+  const char* name;
+  QByteArray bytes;
+  const char* reason;
+};
+
+TEST_F(SimulationTest, BadRunFilesAreRefusedAndChangeNothing) {
+  QByteArray good;
+  {
+    replay::RunScript s;
+    s.config.threads = {1, 1, 1, 1, 1, 1};
+    s.config.capacities = {10, 10, 10, 10};
+    good = RunFileBytes(s);
+  }
+  QByteArray version2 = good;
+  version2.replace("\"version\": 1", "\"version\": 2");
+  QByteArray foreign = good;
+  foreign.replace("varnel-run", "other-run");
+  QByteArray hugeThreads = good;
+  hugeThreads.replace("\"threads\": [\n            1,", "\"threads\": [\n            1e300,");
+  QByteArray tooMany = good;
+  tooMany.replace("\"capacities\": [\n            10,", "\"capacities\": [\n            21,");
+  const BadFile cases[] = {
+      {"Truncated", good.left(good.size() / 2),
+       "这不是 Varnel 的运行文件（不是有效的 JSON 对象）"},
+      {"WrongVersion", version2, "文件格式版本 2 无法读取（本程序读取版本 1）"},
+      {"ForeignFormat", foreign, "这不是 Varnel 的运行文件"},
+      {"NotAnObject", "[1, 2, 3]", "这不是 Varnel 的运行文件（不是有效的 JSON 对象）"},
+      {"HugeNumber", hugeThreads, "“threads” 不是可用的整数"},
+      {"OutOfRange", tooMany, "Buffer1 的容量不在 0 到 20 之间"},
+  };
+  ASSERT_NE(hugeThreads, good);
+  ASSERT_NE(tooMany, good);
+  QTemporaryDir dir;
+  for (const BadFile& c : cases) {
+    const QString path = dir.filePath(QString::fromLatin1(c.name) + ".json");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.bytes);
+    f.close();
+    const std::string before = h.Picture();
+    const auto failure = sim.Load(path);
+    ASSERT_TRUE(failure.has_value()) << c.name;
+    EXPECT_EQ(failure->toStdString(),
+              ("无法载入运行文件“" + path + "”：" + QString::fromUtf8(c.reason) +
+               "。")
+                  .toStdString())
+        << c.name;
+    EXPECT_EQ(sim.mode(), SimulationControl::Mode::kRealThreads) << c.name;
+    EXPECT_FALSE(sim.hasScript()) << c.name;
+    EXPECT_EQ(h.Picture(), before) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace varnel::ui

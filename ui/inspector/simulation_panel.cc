@@ -1,0 +1,173 @@
+#include "inspector/simulation_panel.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "message_box.h"
+#include "simulation/simulation_control.h"
+
+namespace varnel::ui {
+
+namespace {
+
+constexpr double kSpeeds[] = {0.1, 0.25, 0.5, 1, 2, 5, 10, 25, 50, 100};
+
+QString FileDialogFilter() {
+  return QStringLiteral("运行文件 (*.varnel-run.json *.json)");
+}
+
+}  // namespace
+
+SimulationPanel::SimulationPanel(SimulationControl& simulation, QWidget* parent)
+    : QWidget(parent), simulation_(simulation) {
+  auto* modeBox = new QGroupBox(QStringLiteral("下一次运行"), this);
+  real_ = new QRadioButton(QStringLiteral("真实线程"), modeBox);
+  simulated_ = new QRadioButton(QStringLiteral("模拟时钟"), modeBox);
+  auto* modes = new QButtonGroup(this);
+  modes->addButton(real_);
+  modes->addButton(simulated_);
+  auto* modeRow = new QHBoxLayout(modeBox);
+  modeRow->addWidget(real_);
+  modeRow->addWidget(simulated_);
+  modeRow->addStretch(1);
+
+  auto* clockBox = new QGroupBox(QStringLiteral("模拟时钟"), this);
+  speed_ = new QComboBox(clockBox);
+  for (double s : kSpeeds)
+    speed_->addItem(QStringLiteral("%1×").arg(s), s);
+  speed_->setCurrentIndex(3);
+  clock_ = new QPushButton(clockBox);
+  step_ = new QPushButton(QStringLiteral("单步"), clockBox);
+  target_ = new QDoubleSpinBox(clockBox);
+  target_->setRange(0, 24 * 3600);
+  target_->setDecimals(1);
+  target_->setSuffix(QStringLiteral(" 秒"));
+  target_->setValue(600);
+  fastForward_ = new QPushButton(QStringLiteral("快进到…"), clockBox);
+  replay_ = new QPushButton(QStringLiteral("重放到…"), clockBox);
+  save_ = new QPushButton(QStringLiteral("保存运行…"), clockBox);
+  load_ = new QPushButton(QStringLiteral("载入运行…"), clockBox);
+  clockText_ = new QLabel(clockBox);
+  stepText_ = new QLabel(clockBox);
+  stepText_->setWordWrap(true);
+  stepText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  auto* grid = new QGridLayout(clockBox);
+  grid->addWidget(new QLabel(QStringLiteral("速度："), clockBox), 0, 0);
+  grid->addWidget(speed_, 0, 1);
+  grid->addWidget(clock_, 0, 2);
+  grid->addWidget(step_, 0, 3);
+  grid->addWidget(new QLabel(QStringLiteral("时间："), clockBox), 1, 0);
+  grid->addWidget(target_, 1, 1);
+  grid->addWidget(fastForward_, 1, 2);
+  grid->addWidget(replay_, 1, 3);
+  grid->addWidget(save_, 2, 2);
+  grid->addWidget(load_, 2, 3);
+  grid->addWidget(clockText_, 3, 0, 1, 4);
+  grid->addWidget(stepText_, 4, 0, 1, 4);
+  grid->setColumnStretch(4, 1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(modeBox);
+  layout->addWidget(clockBox);
+  layout->addStretch(1);
+
+  connect(real_, &QRadioButton::clicked, this, [this] {
+    simulation_.SetMode(SimulationControl::Mode::kRealThreads);
+    Refresh();
+  });
+  connect(simulated_, &QRadioButton::clicked, this, [this] {
+    simulation_.SetMode(SimulationControl::Mode::kSimulatedClock);
+    Refresh();
+  });
+  connect(speed_, &QComboBox::currentIndexChanged, this, [this](int i) {
+    simulation_.SetSpeed(speed_->itemData(i).toDouble());
+  });
+  connect(clock_, &QPushButton::clicked, this, [this] {
+    simulation_.SetClockRunning(!simulation_.clockRunning());
+  });
+  connect(step_, &QPushButton::clicked, this,
+          [this] { stepText_->setText(simulation_.Step()); });
+  connect(fastForward_, &QPushButton::clicked, this, [this] {
+    simulation_.FastForwardTo(
+        static_cast<std::int64_t>(target_->value() * 1000.0));
+  });
+  connect(replay_, &QPushButton::clicked, this, [this] {
+    stepText_->clear();
+    simulation_.ReplayTo(static_cast<std::int64_t>(target_->value() * 1000.0));
+  });
+  connect(save_, &QPushButton::clicked, this, &SimulationPanel::SaveRun);
+  connect(load_, &QPushButton::clicked, this, &SimulationPanel::LoadRun);
+  connect(&simulation_, &SimulationControl::Changed, this,
+          &SimulationPanel::Refresh);
+  Refresh();
+}
+
+void SimulationPanel::Refresh() {
+  const bool simulated =
+      simulation_.mode() == SimulationControl::Mode::kSimulatedClock;
+  const bool free = simulation_.CanChangeMode();
+  real_->setChecked(!simulated);
+  simulated_->setChecked(simulated);
+  real_->setEnabled(free || !simulated);
+  simulated_->setEnabled(free || simulated);
+  real_->setToolTip(free ? QString()
+                         : QStringLiteral("运行结束后才能更换运行方式"));
+  simulated_->setToolTip(real_->toolTip());
+
+  clock_->setText(simulation_.clockRunning() ? QStringLiteral("暂停时钟")
+                                             : QStringLiteral("继续时钟"));
+  for (QWidget* w : {static_cast<QWidget*>(speed_), static_cast<QWidget*>(clock_),
+                     static_cast<QWidget*>(target_),
+                     static_cast<QWidget*>(fastForward_)})
+    w->setEnabled(simulated);
+  step_->setEnabled(simulated && !simulation_.clockRunning());
+  replay_->setEnabled(simulated && simulation_.hasScript());
+  save_->setEnabled(simulation_.hasScript());
+  clockText_->setText(
+      simulated ? QStringLiteral("模拟时钟：%1 秒，第 %2 步%3")
+                      .arg(static_cast<double>(simulation_.NowMs()) / 1000.0, 0,
+                           'f', 3)
+                      .arg(simulation_.Steps())
+                      .arg(simulation_.fastForwarding()
+                               ? QStringLiteral("（快进中）")
+                               : QString())
+                : QStringLiteral("运行在真实线程上。"));
+}
+
+void SimulationPanel::SaveRun() {
+  QFileDialog dialog(this, QStringLiteral("保存运行"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setNameFilter(FileDialogFilter());
+  dialog.setDefaultSuffix(QStringLiteral("json"));
+  dialog.selectFile(QStringLiteral("run.varnel-run.json"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return;
+  if (const auto failure = simulation_.Save(dialog.selectedFiles().first()))
+    ShowNotice(this, *failure);
+}
+
+void SimulationPanel::LoadRun() {
+  QFileDialog dialog(this, QStringLiteral("载入运行"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setNameFilter(FileDialogFilter());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return;
+  if (const auto failure = simulation_.Load(dialog.selectedFiles().first()))
+    ShowNotice(this, *failure);
+  Refresh();
+}
+
+}  // namespace varnel::ui

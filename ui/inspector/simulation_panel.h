@@ -1,0 +1,58 @@
+#pragma once
+
+// The inspector's page "运行方式": real threads or the simulated clock for
+// the next run, and on the simulated clock its speed, stopping and
+// stepping it, fast-forwarding, playing the run again, and run files.
+
+#include <QWidget>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace varnel::ui {
+
+class SimulationControl;
+
+class SimulationPanel final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit SimulationPanel(SimulationControl& simulation,
+                           QWidget* parent = nullptr);
+
+  void Refresh();
+
+  QRadioButton* realButton() const { return real_; }
+  QRadioButton* simulatedButton() const { return simulated_; }
+  QComboBox* speedBox() const { return speed_; }
+  QPushButton* clockButton() const { return clock_; }
+  QPushButton* stepButton() const { return step_; }
+  QPushButton* fastForwardButton() const { return fastForward_; }
+  QPushButton* replayButton() const { return replay_; }
+  QDoubleSpinBox* targetSeconds() const { return target_; }
+  QLabel* stepText() const { return stepText_; }
+  QLabel* clockText() const { return clockText_; }
+
+  void SaveRun();
+  void LoadRun();
+
+ private:
+  SimulationControl& simulation_;
+  QRadioButton* real_ = nullptr;
+  QRadioButton* simulated_ = nullptr;
+  QComboBox* speed_ = nullptr;
+  QPushButton* clock_ = nullptr;
+  QPushButton* step_ = nullptr;
+  QDoubleSpinBox* target_ = nullptr;
+  QPushButton* fastForward_ = nullptr;
+  QPushButton* replay_ = nullptr;
+  QPushButton* save_ = nullptr;
+  QPushButton* load_ = nullptr;
+  QLabel* clockText_ = nullptr;
+  QLabel* stepText_ = nullptr;
+};
+
+}  // namespace varnel::ui

@@ -1,0 +1,193 @@
+#include "simulation/run_file.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <cmath>
+#include <cstdint>
+
+#include "input_file_check.h"
+
+namespace varnel::ui {
+
+namespace {
+
+using replay::Command;
+using replay::RunScript;
+
+constexpr const char* kFormat = "varnel-run";
+// Integers a JSON number holds exactly.
+constexpr double kLargestExact = 9007199254740992.0;  // 2^53
+
+struct Invalid {
+  QString reason;
+};
+
+std::int64_t Integer(const QJsonValue& v, const QString& what) {
+  if (!v.isDouble()) throw Invalid{what + QStringLiteral(" 不是整数")};
+  const double d = v.toDouble();
+  if (d != std::floor(d) || std::fabs(d) > kLargestExact)
+    throw Invalid{what + QStringLiteral(" 不是可用的整数")};
+  return static_cast<std::int64_t>(d);
+}
+
+int SmallInteger(const QJsonValue& v, const QString& what) {
+  const std::int64_t n = Integer(v, what);
+  if (n < INT32_MIN || n > INT32_MAX)
+    throw Invalid{what + QStringLiteral(" 超出范围")};
+  return static_cast<int>(n);
+}
+
+template <std::size_t N>
+std::array<int, N> Integers(const QJsonObject& o, const char* key) {
+  const QJsonValue v = o.value(QLatin1String(key));
+  const QString what = QStringLiteral("“%1”").arg(QLatin1String(key));
+  if (!v.isArray() || v.toArray().size() != static_cast<qsizetype>(N))
+    throw Invalid{what + QStringLiteral(" 应是 %1 个整数").arg(N)};
+  std::array<int, N> out{};
+  const QJsonArray a = v.toArray();
+  for (std::size_t i = 0; i < N; ++i)
+    out[i] = SmallInteger(a[static_cast<qsizetype>(i)], what);
+  return out;
+}
+
+template <std::size_t N>
+QJsonArray Array(const std::array<int, N>& values) {
+  QJsonArray a;
+  for (int v : values) a.append(v);
+  return a;
+}
+
+RunScript Parse(const QByteArray& bytes) {
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+  if (error.error != QJsonParseError::NoError || !doc.isObject())
+    throw Invalid{QStringLiteral("这不是 Varnel 的运行文件（不是有效的 JSON 对象）")};
+  const QJsonObject root = doc.object();
+  if (root.value(QStringLiteral("format")).toString() != QLatin1String(kFormat))
+    throw Invalid{QStringLiteral("这不是 Varnel 的运行文件")};
+  const QJsonValue version = root.value(QStringLiteral("version"));
+  if (!version.isDouble() || version.toDouble() != kRunFileVersion)
+    throw Invalid{QStringLiteral("文件格式版本 %1 无法读取（本程序读取版本 %2）")
+                      .arg(version.isDouble() ? QString::number(version.toDouble())
+                                              : QStringLiteral("未知"))
+                      .arg(kRunFileVersion)};
+
+  RunScript script;
+  const QJsonObject config = root.value(QStringLiteral("config")).toObject();
+  script.config.threads = Integers<kStageCount>(config, "threads");
+  script.config.pausesMs = Integers<kStageCount>(config, "pausesMs");
+  script.config.capacities = Integers<kBufferCount>(config, "capacities");
+  const QString input = config.value(QStringLiteral("input")).toString();
+  if (input == QLatin1String("random")) {
+    script.config.input = InputMode::RandomChar;
+  } else if (input == QLatin1String("file")) {
+    script.config.input = InputMode::FromFile;
+    const QByteArray encoded =
+        config.value(QStringLiteral("inputBytes")).toString().toLatin1();
+    const auto decoded = QByteArray::fromBase64Encoding(
+        encoded, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) throw Invalid{QStringLiteral("输入文件的内容无法读取")};
+    script.config.inputBytes = decoded.decoded.toStdString();
+    script.config.inputStart =
+        Integer(config.value(QStringLiteral("inputStart")), QStringLiteral("“inputStart”"));
+  } else {
+    throw Invalid{QStringLiteral("输入方式未知")};
+  }
+
+  const QJsonValue commands = root.value(QStringLiteral("commands"));
+  if (!commands.isArray()) throw Invalid{QStringLiteral("缺少命令列表")};
+  for (const QJsonValue& c : commands.toArray()) {
+    const QJsonObject o = c.toObject();
+    const std::int64_t step = Integer(o.value(QStringLiteral("step")), QStringLiteral("命令的步数"));
+    if (step < 0) throw Invalid{QStringLiteral("命令的步数不是可用的整数")};
+    const auto command =
+        replay::CommandNamed(o.value(QStringLiteral("command")).toString().toStdString());
+    if (!command) throw Invalid{QStringLiteral("命令未知")};
+    script.commands.push_back(
+        {static_cast<std::uint64_t>(step),
+         Integer(o.value(QStringLiteral("ms")), QStringLiteral("命令的时间")), *command});
+  }
+  if (const auto problem = replay::ProblemOf(script))
+    throw Invalid{QString::fromStdString(*problem)};
+  return script;
+}
+
+QString LoadFailure(const QString& path, const QString& reason) {
+  return QStringLiteral("无法载入运行文件“%1”：%2。").arg(path, reason);
+}
+
+}  // namespace
+
+QByteArray RunFileBytes(const RunScript& script) {
+  QJsonObject config;
+  config.insert(QStringLiteral("threads"), Array(script.config.threads));
+  config.insert(QStringLiteral("pausesMs"), Array(script.config.pausesMs));
+  config.insert(QStringLiteral("capacities"), Array(script.config.capacities));
+  if (script.config.input == InputMode::FromFile) {
+    config.insert(QStringLiteral("input"), QStringLiteral("file"));
+    config.insert(
+        QStringLiteral("inputBytes"),
+        QString::fromLatin1(
+            QByteArray::fromStdString(script.config.inputBytes).toBase64()));
+    config.insert(QStringLiteral("inputStart"),
+                  static_cast<double>(script.config.inputStart));
+  } else {
+    config.insert(QStringLiteral("input"), QStringLiteral("random"));
+  }
+  QJsonArray commands;
+  for (const replay::CommandAt& c : script.commands) {
+    QJsonObject o;
+    o.insert(QStringLiteral("step"), static_cast<double>(c.step));
+    o.insert(QStringLiteral("ms"), static_cast<double>(c.ms));
+    o.insert(QStringLiteral("command"),
+             QString::fromLatin1(replay::CommandName(c.command)));
+    commands.append(o);
+  }
+  QJsonObject root;
+  root.insert(QStringLiteral("format"), QLatin1String(kFormat));
+  root.insert(QStringLiteral("version"), kRunFileVersion);
+  root.insert(QStringLiteral("config"), config);
+  root.insert(QStringLiteral("commands"), commands);
+  return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+std::variant<RunScript, QString> ParseRunFile(const QByteArray& bytes) {
+  try {
+    return Parse(bytes);
+  } catch (const Invalid& e) {
+    return e.reason;
+  }
+}
+
+std::optional<QString> SaveRunFile(const RunScript& script,
+                                   const QString& path) {
+  QSaveFile file(path);
+  const QByteArray bytes = RunFileBytes(script);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+      !file.commit())
+    return QStringLiteral("无法保存运行文件“%1”：%2").arg(path, file.errorString());
+  return std::nullopt;
+}
+
+std::variant<RunScript, QString> LoadRunFile(const QString& path) {
+  // A FIFO or a device could keep the window waiting or never end.
+  if (!CheckInputFile(QFile::encodeName(path).toStdString()).ok())
+    return LoadFailure(path, QStringLiteral("这不是一个可以读取的普通文件"));
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return LoadFailure(path, file.errorString());
+  if (file.size() > kMaxRunFileBytes)
+    return LoadFailure(path, QStringLiteral("文件太大"));
+  const QByteArray bytes = file.read(kMaxRunFileBytes + 1);
+  if (bytes.size() > kMaxRunFileBytes)
+    return LoadFailure(path, QStringLiteral("文件太大"));
+  auto parsed = ParseRunFile(bytes);
+  if (const QString* reason = std::get_if<QString>(&parsed))
+    return LoadFailure(path, *reason);
+  return parsed;
+}
+
+}  // namespace varnel::ui

@@ -1,0 +1,122 @@
+#pragma once
+
+// Runs on the simulated clock inside the program. The user chooses, between
+// runs, real threads or the simulated clock; on the simulated clock the
+// same workers, buffers, window and commands run on a SimEnv that the
+// window thread's timer drives: at a chosen speed, to a chosen moment as
+// fast as the machine allows, or one scheduling step at a time. Every run
+// on it is recorded as a script (configuration, input and the moments of
+// the commands), so it can be played again event for event, saved to a
+// file and loaded from one.
+//
+// The window thread never waits for the simulation: each tick of the timer
+// runs at most kTickBudgetMs of simulated work and goes on at the next.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "pipeline_state.h"
+#include "port/sim_env.h"
+#include "port/switchable_env.h"
+#include "replay/run_script.h"
+#include "replay/script_player.h"
+#include "run_control.h"
+
+namespace varnel::ui {
+
+class ReplayableDialogs;
+class RunRecorder;
+
+// Where a run stands, as the command buttons show it.
+enum class RunPhase { kIdle, kRunning, kPaused, kEnded };
+
+class SimulationControl final : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class Mode { kRealThreads, kSimulatedClock };
+  static constexpr int kTickMs = 16;
+  static constexpr int kTickBudgetMs = 8;
+  static constexpr double kMinSpeed = 0.1;
+  static constexpr double kMaxSpeed = 100.0;
+
+  SimulationControl(port::SwitchableEnv& env, port::Env& realEnv,
+                    PipelineState& state, RunControl& control,
+                    ReplayableDialogs& dialogs, RunRecorder& recorder,
+                    std::function<RunPhase()> phase, QObject* parent = nullptr);
+  ~SimulationControl() override;
+
+  Mode mode() const { return mode_; }
+  // Only between runs (no run, or an ended one); false otherwise.
+  bool SetMode(Mode m);
+  bool CanChangeMode() const;
+
+  // The run commands report here around what they do.
+  void BeforeStart();
+  void AfterStart();
+  void BeforeCommand(replay::Command c);
+  void AfterCommand(replay::Command c);
+
+  // The clock (simulated mode only).
+  double speed() const { return speed_; }
+  void SetSpeed(double times);
+  bool clockRunning() const { return clockRunning_; }
+  void SetClockRunning(bool running);
+  // One scheduling step while the clock stands; what happened, in words.
+  QString Step();
+  // Runs to `ms` on the simulated clock as fast as the machine allows.
+  void FastForwardTo(std::int64_t ms);
+  bool fastForwarding() const { return fastForwardTo_.has_value(); }
+  // Plays the recorded run again from its start up to `ms`, and stands
+  // there with the clock stopped.
+  bool ReplayTo(std::int64_t ms);
+  bool hasScript() const { return script_.has_value(); }
+  std::int64_t NowMs() const;
+  std::uint64_t Steps() const;
+
+  std::optional<QString> Save(const QString& path) const;
+  // Loads a run file and plays it to its start (clock stopped); the
+  // "提示" text on failure, when nothing changes.
+  std::optional<QString> Load(const QString& path);
+
+  // Runs the simulation as one timer tick would (tests drive it so).
+  void Tick();
+
+ Q_SIGNALS:
+  void Changed();
+
+ private:
+  port::SimEnv& FreshSimEnv();
+  std::string InputPathFor(const replay::RunConfig& c);
+  void RunFor(std::int64_t ms, const QElapsedTimer& budget);
+
+  port::SwitchableEnv& env_;
+  port::Env& realEnv_;
+  PipelineState& state_;
+  RunControl& control_;
+  ReplayableDialogs& dialogs_;
+  RunRecorder& recorder_;
+  std::function<RunPhase()> phase_;
+
+  Mode mode_ = Mode::kRealThreads;
+  std::unique_ptr<port::SimEnv> sim_;
+  std::unique_ptr<port::SimEnv> retired_;  // the previous run's, kept alive
+  std::optional<replay::RunScript> script_;
+  std::unique_ptr<replay::ScriptPlayer> player_;
+  QTemporaryDir inputDir_;
+  double speed_ = 1.0;
+  bool clockRunning_ = true;
+  double owedMs_ = 0;  // simulated time not yet run, below a millisecond
+  std::optional<std::int64_t> fastForwardTo_;
+  QElapsedTimer sinceTick_;
+  QTimer timer_;
+};
+
+}  // namespace varnel::ui
