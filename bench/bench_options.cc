@@ -13,7 +13,7 @@ const char kUsage[] =
     "                    full soak)\n"
     "  --only=NAMES      run only these: throughput, overhead, view, "
     "command,\n"
-    "                    inspector, cost, startup\n";
+    "                    inspector, fastforward, cost, startup\n";
 
 Options ParseOptions(int argc, char** argv) {
   Options o;

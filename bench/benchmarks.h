@@ -17,6 +17,8 @@ void RunOverheadBench(const Options& o);
 void RunViewLatencyBench(const Options& o);
 // The inspector open against closed, with 60 workers and no pauses.
 void RunInspectorBench(const Options& o);
+// Ten simulated minutes fast-forwarded through the main window.
+void RunFastForwardBench(const Options& o);
 // Pause, Continue and End with 60 workers mid-run.
 void RunCommandLatencyBench(const Options& o);
 // CPU per wall second with the default configuration; peak memory with 60

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
   std::printf("varnel_bench%s\n", o.quick ? " --quick" : "");
   if (o.Selected("throughput")) RunThroughputBench(o);
   if (o.Selected("overhead")) RunOverheadBench(o);
-  if (o.Selected("view") || o.Selected("command") || o.Selected("inspector")) {
+  if (o.Selected("view") || o.Selected("command") || o.Selected("inspector") ||
+      o.Selected("fastforward")) {
     // The window benchmarks run on this thread as the window thread.
     PrepareQtEnvironment();
     int qtArgc = 1;
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     if (o.Selected("view")) RunViewLatencyBench(o);
     if (o.Selected("command")) RunCommandLatencyBench(o);
     if (o.Selected("inspector")) RunInspectorBench(o);
+    if (o.Selected("fastforward")) RunFastForwardBench(o);
   }
   if (o.Selected("cost")) RunCostBench(o);
   if (o.Selected("startup")) RunStartupBench(o);

@@ -6,7 +6,7 @@
 #   --quick            about a minute, coarser figures
 #   --soak-minutes=10  the full memory soak (default 1 minute)
 #   --only=NAMES       some of: throughput, overhead, view, command,
-#                      inspector, cost, startup
+#                      inspector, fastforward, cost, startup
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh

@@ -196,7 +196,9 @@ QString SimulationControl::Step() {
 void SimulationControl::FastForwardTo(std::int64_t ms) {
   if (mode_ != Mode::kSimulatedClock || !sim_ || ms <= sim_->NowMs()) return;
   fastForwardTo_ = ms;
-  timer_.start(kTickMs);
+  // Tick after tick with no wait in between: each tick still ends after
+  // its budget, so the window's own events get their turn between two.
+  timer_.start(0);
   Q_EMIT Changed();
 }
 
@@ -226,6 +228,7 @@ void SimulationControl::Tick() {
     RunFor(*fastForwardTo_ - sim_->NowMs(), budget);
     if (sim_->NowMs() >= *fastForwardTo_ || phase_() == RunPhase::kEnded) {
       fastForwardTo_.reset();
+      timer_.start(kTickMs);
       clockRunning_ = false;  // stands where it arrived, for a look
       recorder_.Refresh();
       Q_EMIT Changed();
