@@ -4,7 +4,8 @@
 # docs/main-window-running.png, 20 simulated seconds into a run; and the
 # inspector "线程观察" into docs/inspector-threads.png and
 # docs/inspector-timeline.png (a default run, 30 simulated seconds in) and
-# docs/inspector-stalled.png (a run without Get threads, stalled).
+# docs/inspector-stalled.png (a run without Get threads, stalled) and
+# docs/inspector-simulated.png (the simulated clock, after single steps).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -14,4 +15,4 @@ QT_QPA_PLATFORM=offscreen "${VARNEL_BUILD_DIR:-build}/ui/varnel_screenshot" \
   docs/main-window.png docs/main-window-running.png
 QT_QPA_PLATFORM=offscreen "${VARNEL_BUILD_DIR:-build}/ui/varnel_inspector_screenshot" \
   docs/inspector-threads.png docs/inspector-timeline.png \
-  docs/inspector-stalled.png
+  docs/inspector-stalled.png docs/inspector-simulated.png

@@ -1,12 +1,14 @@
 // Renders the inspector headless to PNG files, for the documentation:
 //
 //   varnel_inspector_screenshot THREADS.png TIMELINE.png STALLED.png
+//                               SIMULATED.png
 //
 // THREADS.png and TIMELINE.png show a run with the default configuration
 // and the pauses the settings dialog sets, 30 simulated seconds in;
 // STALLED.png shows the threads of a run without Get threads once it has
-// stalled. The runs use the simulated clock, so the pictures are the same
-// on every machine.
+// stalled; SIMULATED.png the page "运行方式" of a run on the program's
+// simulated clock, stopped after a few single steps. The runs use the
+// simulated clock, so the pictures are the same on every machine.
 
 #include <QApplication>
 #include <QPixmap>
@@ -15,6 +17,9 @@
 
 #include "inspector/inspector_window.h"
 #include "inspector/run_recorder.h"
+#include "inspector/simulation_panel.h"
+#include "simulation/simulation_control.h"
+#include <QLabel>
 #include "pipeline_state.h"
 #include "port/sim_env.h"
 #include "stand_in_dialogs.h"
@@ -60,8 +65,10 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   varnel::ui::CVarnelApp::ConfigureBeforeConstruction();
   varnel::ui::CVarnelApp app(argc, argv);
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: %s THREADS.png TIMELINE.png STALLED.png\n",
+  if (argc < 5) {
+    std::fprintf(stderr,
+                 "usage: %s THREADS.png TIMELINE.png STALLED.png "
+                 "SIMULATED.png\n",
                  argv[0]);
     return 2;
   }
@@ -93,6 +100,30 @@ int main(int argc, char** argv) {
     dlg.OpenInspector();
     Run(env, dlg, 120'000);
     if (!Shoot(*dlg.inspector(), 0, argv[3])) return 1;
+    dlg.OnBnClickedEnd();
+  }
+  {
+    varnel::PipelineState state;
+    varnel::port::SimEnv env;
+    varnel::ui::StandInDialogs dialogs(state);
+    varnel::ui::CVarnelDlg dlg(state, env, dialogs);
+    dlg.show();
+    for (int i = 0; i < varnel::kStageCount; ++i)
+      state.stages[i].speedMs = kSpeeds[i];
+    varnel::ui::SimulationControl& sim = dlg.simulation();
+    sim.SetMode(varnel::ui::SimulationControl::Mode::kSimulatedClock);
+    dlg.OnBnClickedStart();
+    dlg.OpenInspector();
+    sim.FastForwardTo(12'000);
+    while (sim.fastForwarding()) sim.Tick();
+    QString said;
+    for (int i = 0; i < 3; ++i) said = sim.Step();
+    varnel::ui::InspectorWindow& inspector = *dlg.inspector();
+    inspector.tabs()->setCurrentIndex(5);
+    inspector.simulationPanel()->Refresh();
+    inspector.simulationPanel()->stepText()->setText(said);
+    QApplication::processEvents();
+    if (!Save(inspector, QString::fromLocal8Bit(argv[4]))) return 1;
     dlg.OnBnClickedEnd();
   }
   return 0;
