@@ -13,7 +13,9 @@ const char kUsage[] =
     "                    full soak)\n"
     "  --only=NAMES      run only these: throughput, overhead, view, "
     "command,\n"
-    "                    inspector, fastforward, cost, startup\n";
+    "                    inspector, fastforward, cost, startup\n"
+    "  --busy-threads=N  keep N threads busy during the window benchmarks\n"
+    "                    (their goals are then those of a loaded machine)\n";
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
@@ -31,6 +33,8 @@ Options ParseOptions(int argc, char** argv) {
       std::istringstream names(value("--only="));
       for (std::string n; std::getline(names, n, ',');)
         if (!n.empty()) o.only.insert(n);
+    } else if (arg.starts_with("--busy-threads=")) {
+      o.busyThreads = std::stoi(value("--busy-threads="));
     } else if (arg.starts_with("--child=")) {
       o.child = value("--child=");
     } else if (arg == "--help" || arg == "-h") {

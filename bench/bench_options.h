@@ -14,6 +14,10 @@ struct Options {
   std::string child;           // internal: a measuring child process
   std::string self;            // this program's path, to start children
   bool help = false;
+  // --busy-threads: threads that keep the processors busy while the window
+  // benchmarks run (a machine shared with other work); the goals are then
+  // the loaded ones.
+  int busyThreads = 0;
 
   bool Selected(const std::string& name) const {
     return only.empty() || only.count(name) > 0;

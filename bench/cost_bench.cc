@@ -54,17 +54,16 @@ void RunCostBench(const Options& o) {
   Figures soak = RunChild(o, "soak");
   PrintInfo("peak resident memory, window without workers",
             MiB(rest["peak_kib"]), "the yardstick of the next line");
-  PrintBelow("peak resident memory, 60 workers / none",
-             soak["peak_kib"] / rest["peak_kib"], 1.5, "", 2);
+  PrintAtMost("peak resident memory, 60 workers running minus none",
+              soak["peak_kib"] - rest["peak_kib"], 2048, "KiB", 0);
   PrintInfo("peak resident memory, 60 workers", MiB(soak["peak_kib"]),
             "over a soak of " + Fixed(soak["seconds"] / 60, 1) + " min");
   const double growth = soak["late_kib"] - soak["early_kib"];
-  PrintAtMost("resident memory growth over the soak", growth,
-              soak["early_kib"] / 100, "KiB", 0);
+  PrintAtMost("resident memory growth over the soak", growth, 256, "KiB", 0);
   PrintInfo("resident memory in the soak",
             MiB(soak["early_kib"]) + " then " + MiB(soak["late_kib"]),
-            "highest of the first and of the second half after settling; "
-            "goal: growth at most 1% of it");
+            "highest of the first and of the second half after the first "
+            "minute (a quarter of a shorter soak)");
 }
 
 }  // namespace varnel::bench

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "bench_options.h"
+#include "background_load.h"
 #include "benchmarks.h"
 #include "report.h"
 #include "window_rig.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   if (!o.child.empty()) return RunCostChild(o);
 
   std::printf("varnel_bench%s\n", o.quick ? " --quick" : "");
+  WarnIfLoaded();
   if (o.Selected("throughput")) RunThroughputBench(o);
   if (o.Selected("overhead")) RunOverheadBench(o);
   if (o.Selected("view") || o.Selected("command") || o.Selected("inspector") ||
@@ -36,6 +38,10 @@ int main(int argc, char** argv) {
     PrepareQtEnvironment();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    BackgroundLoad load(o.busyThreads);
+    if (o.busyThreads > 0)
+      std::printf("%d busy background threads during the window benchmarks\n",
+                  o.busyThreads);
     if (o.Selected("view")) RunViewLatencyBench(o);
     if (o.Selected("command")) RunCommandLatencyBench(o);
     if (o.Selected("inspector")) RunInspectorBench(o);
@@ -43,5 +49,7 @@ int main(int argc, char** argv) {
   }
   if (o.Selected("cost")) RunCostBench(o);
   if (o.Selected("startup")) RunStartupBench(o);
+  // Loaded at the end too: the warning belongs beside the figures.
+  WarnIfLoaded();
   return MissedGoals() == 0 ? 0 : 1;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 namespace varnel::bench {
 
@@ -12,9 +14,10 @@ int missed = 0;
 
 void Print(std::string_view name, std::string_view value,
            std::string_view goal) {
-  std::printf("%.*s: %.*s (%.*s)\n", static_cast<int>(name.size()), name.data(),
-              static_cast<int>(value.size()), value.data(),
-              static_cast<int>(goal.size()), goal.data());
+  std::printf("%.*s: %.*s (%.*s) [load %s]\n", static_cast<int>(name.size()),
+              name.data(), static_cast<int>(value.size()), value.data(),
+              static_cast<int>(goal.size()), goal.data(),
+              Fixed(LoadAverage(), 2).c_str());
   std::fflush(stdout);
 }
 
@@ -74,6 +77,24 @@ double Percentile(std::vector<double> samples, double p) {
 
 int MissedGoals() {
   return missed;
+}
+
+double LoadAverage() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : 0.0;
+}
+
+bool WarnIfLoaded() {
+  const double load = LoadAverage();
+  const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+  if (load <= cpus) return false;
+  std::printf(
+      "WARNING: load average %.2f is above the %u processors: other work "
+      "competes for them and these figures are not comparable with an "
+      "unloaded run.\n",
+      load, cpus);
+  std::fflush(stdout);
+  return true;
 }
 
 }  // namespace varnel::bench

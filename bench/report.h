@@ -1,7 +1,8 @@
 #pragma once
 
 // Output of the benchmark command: one line per figure,
-// "name: value (goal)", flushed at once so a long run shows progress.
+// "name: value (goal) [load L]" with the one-minute load average when it
+// was taken, flushed at once so a long run shows progress.
 
 #include <string>
 #include <string_view>
@@ -29,5 +30,11 @@ double Percentile(std::vector<double> samples, double p);
 
 // Figures that missed their goal so far (the command's exit status).
 int MissedGoals();
+
+// The one-minute load average of the machine.
+double LoadAverage();
+// Prints a warning when the load average is above the number of
+// processors; true then.
+bool WarnIfLoaded();
 
 }  // namespace varnel::bench

@@ -4,6 +4,7 @@
 // worker's call to its return. The times are kept in a fixed array so that
 // timing costs no allocation on the worker's path.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -19,6 +20,10 @@ class TimedEnv final : public port::EnvWrapper {
 
   // Durations of the view calls so far, in microseconds.
   std::vector<double> CallMicros() const;
+  // How many calls have been timed.
+  std::size_t CallCount() const {
+    return std::min(next_.load(), nanos_.size());
+  }
   std::size_t DroppedSamples() const;
   void ClearSamples() { next_ = 0; }
 
