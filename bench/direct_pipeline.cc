@@ -1,8 +1,10 @@
 #include "direct_pipeline.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <semaphore>
 
 #include "control_ids.h"
@@ -18,15 +20,58 @@ constexpr int kListIds[kBufferCount] = {kIdcList1, kIdcList2, kIdcList3,
 // How often a blocked worker looks whether the pipeline stops.
 constexpr std::chrono::milliseconds kStopPoll{10};
 
-thread_local std::binary_semaphore* callDone = nullptr;
+}  // namespace
 
+// A counting semaphore of either kind.
+class DirectPipeline::Semaphore {
+ public:
+  Semaphore(Semaphores kind, int initial) : count_(initial) {
+    if (kind == Semaphores::kStd) std_.emplace(initial);
+  }
+  void Acquire() {
+    if (std_) {
+      std_->acquire();
+      return;
+    }
+    std::unique_lock<std::mutex> lk(mu_);
+    cv_.wait(lk, [this] { return count_ > 0; });
+    --count_;
+  }
+  bool TryAcquireFor(std::chrono::milliseconds d) {
+    if (std_) return std_->try_acquire_for(d);
+    std::unique_lock<std::mutex> lk(mu_);
+    if (!cv_.wait_for(lk, d, [this] { return count_ > 0; })) return false;
+    --count_;
+    return true;
+  }
+  void Release() {
+    if (std_) {
+      std_->release();
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lk(mu_);
+      ++count_;
+    }
+    cv_.notify_one();
+  }
+
+ private:
+  std::optional<std::counting_semaphore<>> std_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  int count_;  // guarded by mu_ (condition-variable kind)
+};
+
+namespace {
+thread_local DirectPipeline::Semaphore* callDone = nullptr;
 }  // namespace
 
 struct DirectPipeline::Buffer {
-  explicit Buffer(int capacity)
-      : emptySlots(capacity), fullSlots(0), capacity(capacity) {}
-  std::counting_semaphore<> emptySlots;
-  std::counting_semaphore<> fullSlots;
+  Buffer(Semaphores kind, int capacity)
+      : emptySlots(kind, capacity), fullSlots(kind, 0), capacity(capacity) {}
+  Semaphore emptySlots;
+  Semaphore fullSlots;
   std::mutex lock;
   int capacity;
   int count = 0;                 // guarded by lock
@@ -41,10 +86,11 @@ class DirectPipeline::Window {
   struct Request {
     void (*run)(void*) = nullptr;  // null: quit
     void* arg = nullptr;
-    std::binary_semaphore* done = nullptr;
+    Semaphore* done = nullptr;
   };
 
-  Window() : thread_([this] { Loop(); }) {}
+  explicit Window(Semaphores kind)
+      : posted_(kind, 0), thread_([this] { Loop(); }) {}
   ~Window() {
     Post({});
     thread_.join();
@@ -54,13 +100,13 @@ class DirectPipeline::Window {
       std::lock_guard<std::mutex> lk(mu_);
       queue_.push_back(r);
     }
-    posted_.release();
+    posted_.Release();
   }
 
  private:
   void Loop() {
     for (;;) {
-      posted_.acquire();
+      posted_.Acquire();
       Request r;
       {
         std::lock_guard<std::mutex> lk(mu_);
@@ -69,23 +115,23 @@ class DirectPipeline::Window {
       }
       if (r.run == nullptr) return;
       r.run(r.arg);
-      r.done->release();
+      r.done->Release();
     }
   }
 
   std::mutex mu_;
   std::deque<Request> queue_;  // guarded by mu_
-  std::counting_semaphore<> posted_{0};
+  Semaphore posted_;
   std::thread thread_;
 };
 
 DirectPipeline::DirectPipeline(const RunConfig& config, MainView& view,
-                               Calls calls)
-    : config_(config), view_(view), calls_(calls) {
+                               Calls calls, Semaphores semaphores)
+    : config_(config), view_(view), calls_(calls), semaphores_(semaphores) {
   PipelineState ids;  // only for the control IDs the program binds
   BindWindowControls(ids);
   for (int i = 0; i < kBufferCount; ++i) {
-    auto b = std::make_unique<Buffer>(config.capacity[i]);
+    auto b = std::make_unique<Buffer>(semaphores, config.capacity[i]);
     b->list = kListIds[i];
     b->putLabel = ids.buffers[i].putLabel;
     b->countLabel = ids.buffers[i].countLabel;
@@ -100,7 +146,8 @@ DirectPipeline::~DirectPipeline() {
 }
 
 void DirectPipeline::Start() {
-  if (calls_ == Calls::kWindowThread) window_ = std::make_unique<Window>();
+  if (calls_ == Calls::kWindowThread)
+    window_ = std::make_unique<Window>(semaphores_);
   for (StageId id : kAllStages) {
     const StageRoute& route = RouteOf(id);
     for (int n = config_.threads[static_cast<int>(id)]; n > 0; --n) {
@@ -124,8 +171,8 @@ long long DirectPipeline::Stop() {
   return transfers_.load();
 }
 
-bool DirectPipeline::Acquire(std::counting_semaphore<>& s) {
-  while (!s.try_acquire_for(kStopPoll))
+bool DirectPipeline::Acquire(Semaphore& s) {
+  while (!s.TryAcquireFor(kStopPoll))
     if (stop_.load(std::memory_order_relaxed)) return false;
   return true;
 }
@@ -138,7 +185,7 @@ void DirectPipeline::ViewCall(Fn&& fn) {
   }
   using F = std::remove_reference_t<Fn>;
   window_->Post({[](void* p) { (*static_cast<F*>(p))(); }, &fn, callDone});
-  callDone->acquire();
+  callDone->Acquire();
 }
 
 void DirectPipeline::WriteThreadLabels(int running) {
@@ -174,7 +221,7 @@ void DirectPipeline::SetFillBar(int id) {
 }
 
 void DirectPipeline::PutLoop() {
-  std::binary_semaphore done(0);
+  Semaphore done(semaphores_, 0);
   callDone = &done;
   Buffer& b1 = *buffers_[0];
   std::uint32_t random = 1;
@@ -191,7 +238,7 @@ void DirectPipeline::PutLoop() {
     ++b1.putCount;
     WriteCountLabels(0);
     b1.lock.unlock();
-    b1.fullSlots.release();
+    b1.fullSlots.Release();
     WriteThreadLabels(--runningThreads_);
     WritePutLabel(0);
     SetFillBar(0);
@@ -200,7 +247,7 @@ void DirectPipeline::PutLoop() {
 }
 
 void DirectPipeline::TransferLoop(int srcId, int dstId) {
-  std::binary_semaphore done(0);
+  Semaphore done(semaphores_, 0);
   callDone = &done;
   Buffer& src = *buffers_[srcId];
   while (!stop_.load(std::memory_order_relaxed)) {
@@ -212,7 +259,7 @@ void DirectPipeline::TransferLoop(int srcId, int dstId) {
       --src.count;
       WriteCountLabels(srcId);
       src.lock.unlock();
-      src.emptySlots.release();
+      src.emptySlots.Release();
       WriteThreadLabels(--runningThreads_);
       SetFillBar(srcId);
       ++transfers_;
@@ -234,9 +281,9 @@ void DirectPipeline::TransferLoop(int srcId, int dstId) {
     ++dst.putCount;
     WriteCountLabels(dstId);
     src.lock.unlock();
-    src.emptySlots.release();
+    src.emptySlots.Release();
     dst.lock.unlock();
-    dst.fullSlots.release();
+    dst.fullSlots.Release();
     WritePutLabel(dstId);
     WriteThreadLabels(--runningThreads_);
     SetFillBar(srcId);

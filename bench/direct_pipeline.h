@@ -1,10 +1,12 @@
 #pragma once
 
-// The pipeline written directly on std::counting_semaphore and std::mutex,
-// the yardstick of the engine's overhead: the same stages and buffers, the
-// same waits and give-backs in the same order, the same view calls with the
-// same texts, and no pause or hold. Only the platform layer is missing:
-// no checkpoints, no suspend or stop marks, no observation.
+// The pipeline written directly on the standard library, the yardstick of
+// the engine's overhead: the same stages and buffers, the same waits and
+// give-backs in the same order, the same view calls with the same texts,
+// and no pause or hold. Only the platform layer is missing: no checkpoints,
+// no suspend or stop marks, no observation. Its semaphores are either
+// std::counting_semaphore (whose release in libstdc++ wakes every waiter,
+// and whose wait spins first) or a plain mutex and condition variable.
 
 #include <atomic>
 #include <memory>
@@ -23,7 +25,11 @@ class DirectPipeline {
     kInline,        // view calls made on the worker itself (the bare floor)
   };
 
-  DirectPipeline(const RunConfig& config, MainView& view, Calls calls);
+  enum class Semaphores { kStd, kCondvar };
+  class Semaphore;
+
+  DirectPipeline(const RunConfig& config, MainView& view, Calls calls,
+                 Semaphores semaphores = Semaphores::kStd);
   ~DirectPipeline();  // stops the workers if Stop was not called
   DirectPipeline(const DirectPipeline&) = delete;
   DirectPipeline& operator=(const DirectPipeline&) = delete;
@@ -39,7 +45,7 @@ class DirectPipeline {
   void PutLoop();
   void TransferLoop(int src, int dst);  // dst < 0: Get
   // False once the pipeline stops.
-  bool Acquire(std::counting_semaphore<>& s);
+  bool Acquire(Semaphore& s);
   template <typename Fn>
   void ViewCall(Fn&& fn);
 
@@ -51,6 +57,7 @@ class DirectPipeline {
   RunConfig config_;
   MainView& view_;
   const Calls calls_;
+  const Semaphores semaphores_;
   std::vector<std::unique_ptr<Buffer>> buffers_;
   std::unique_ptr<Window> window_;
   std::vector<std::thread> workers_;

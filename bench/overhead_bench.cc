@@ -3,6 +3,7 @@
 // platform layer costs against the same pipeline written directly on the
 // standard library. Engine and yardstick run in alternating slices.
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -63,9 +64,11 @@ void EngineSlice(const RunConfig& config, double seconds, Tally& tally,
 }
 
 void DirectSlice(const RunConfig& config, DirectPipeline::Calls calls,
-                 double seconds, Tally& tally) {
+                 double seconds, Tally& tally,
+                 DirectPipeline::Semaphores semaphores =
+                     DirectPipeline::Semaphores::kStd) {
   NullView view;
-  DirectPipeline pipeline(config, view, calls);
+  DirectPipeline pipeline(config, view, calls, semaphores);
   const double cpu = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   pipeline.Start();
@@ -82,15 +85,18 @@ void Measure(const RunConfig& config, const Options& o) {
   // nearly the same load. The median of the rounds' ratios is the figure.
   const int rounds = o.quick ? 5 : 15;
   const double slice = o.Seconds(0.5, 0.3);
-  Tally engine, direct, bare;
+  Tally engine, direct, condvar, bare;
   std::vector<double> ratios;
   for (int r = 0; r < rounds; ++r) {
-    Tally e, d;
+    Tally e, d, c;
     EngineSlice(config, slice, e);
     DirectSlice(config, DirectPipeline::Calls::kWindowThread, slice, d);
+    DirectSlice(config, DirectPipeline::Calls::kWindowThread, slice, c,
+                DirectPipeline::Semaphores::kCondvar);
     if (d.PerSecond() > 0) ratios.push_back(e.PerSecond() / d.PerSecond());
     engine.Add(e);
     direct.Add(d);
+    condvar.Add(c);
     if (r % 3 == 0)
       DirectSlice(config, DirectPipeline::Calls::kInline, slice / 2, bare);
   }
@@ -103,11 +109,18 @@ void Measure(const RunConfig& config, const Options& o) {
   PrintInfo(prefix + " bare", Fixed(bare.PerSecond(), 0) + " transfers/s",
             "direct, view calls made inline: no window thread");
   PrintAtLeast(prefix + " engine/direct", Percentile(ratios, 50), 0.5);
+  PrintInfo(prefix + " condvar", Fixed(condvar.PerSecond(), 0) + " transfers/s",
+            "direct on a mutex + condition-variable semaphore");
   PrintInfo(prefix + " CPU per transfer",
             "engine " + Fixed(engine.CpuMicrosPerTransfer(), 1) +
                 " us, direct " + Fixed(direct.CpuMicrosPerTransfer(), 1) +
+                " us, condvar " + Fixed(condvar.CpuMicrosPerTransfer(), 1) +
                 " us",
             "all threads; steadier than the rates on a loaded machine");
+  const double better = std::min(direct.CpuMicrosPerTransfer(),
+                                 condvar.CpuMicrosPerTransfer());
+  PrintAtMost(prefix + " engine CPU per transfer / better yardstick",
+              better > 0 ? engine.CpuMicrosPerTransfer() / better : 0, 2.0);
   PrintInfo(prefix + " engine/direct spread",
             Fixed(Percentile(ratios, 0), 2) + " to " +
                 Fixed(Percentile(ratios, 100), 2),
