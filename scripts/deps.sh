@@ -8,6 +8,7 @@ packages=(
   clang                     # checks the lock annotations (-Wthread-safety)
   libgtest-dev libgmock-dev
   qt6-base-dev libgl-dev
+  qt6-translations-l10n     # Qt's own texts (buttons, save dialog) in Chinese
   fonts-wqy-microhei        # Chinese glyphs for every label and dialog
   xvfb xauth                # headless display for screenshots
   spin                      # model checker for the transfer protocol

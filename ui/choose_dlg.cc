@@ -16,8 +16,9 @@ namespace varnel::ui {
 
 namespace ids = res::choose_ids;
 
-choose::choose(PipelineState& state, QWidget* parent)
-    : QDialog(parent), state_(state) {
+choose::choose(PipelineState& state, SettingHistory& settingHistory,
+               QWidget* parent)
+    : QDialog(parent), state_(state), settingHistory_(settingHistory) {
   controls_ = BuildDialog(*this, res::kChooseTemplate);
   frame_ = findChild<QGroupBox*>();
   // The frame lies above the radio buttons in z order; it must not take
@@ -68,7 +69,7 @@ void choose::OnBnClickedConfirm() {
     }
   }
   if (!state_.paramsSet) {
-    setting settings(state_, this);
+    setting settings(state_, settingHistory_, this);
     settings.exec();
   }
   state_.paramsSet = 0;

@@ -17,6 +17,8 @@ class QGroupBox;
 
 namespace varnel::ui {
 
+struct SettingHistory;
+
 // Message box texts, caption "提示", a single OK button, no icon.
 inline constexpr const char* kNoModeText =
     "         您必须选择一个作为输入接口！";
@@ -26,7 +28,9 @@ class choose : public QDialog {
   Q_OBJECT
 
  public:
-  explicit choose(PipelineState& state, QWidget* parent = nullptr);
+  // `settingHistory` goes to the settings dialog that 确定 opens.
+  choose(PipelineState& state, SettingHistory& settingHistory,
+         QWidget* parent = nullptr);
 
   const ControlMap& controls() const { return controls_; }
 
@@ -37,6 +41,7 @@ class choose : public QDialog {
 
  private:
   PipelineState& state_;
+  SettingHistory& settingHistory_;
   ControlMap controls_;
   QGroupBox* frame_ = nullptr;  // the group box around the two modes
 };

@@ -1,5 +1,6 @@
 #include "data_dlg.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -14,13 +15,16 @@ namespace varnel::ui {
 
 namespace {
 
-// Points the dialog's file list at the patterns of the selected type. Qt
-// reads patterns only from ASCII between parentheses, so the first type's
-// single Chinese name is set on the list directly.
+// Points the dialog's file list at the patterns of the selected type and
+// sets the extension a bare name gets. Qt reads patterns only from ASCII,
+// so the first type's single Chinese name is set on the list directly.
 void ApplyFilter(QFileDialog& dialog, const QString& filter) {
+  const bool report = filter == QString::fromUtf8(kReportFilter);
+  dialog.setDefaultSuffix(report ? QString::fromUtf8(kReportSuffix)
+                                 : QString());
   auto* model = dialog.findChild<QFileSystemModel*>();
   if (!model) return;
-  if (filter == QString::fromUtf8(kReportFilter))
+  if (report)
     model->setNameFilters({QString::fromUtf8(kReportFilterName)});
   else
     model->setNameFilters({QStringLiteral("*.*")});
@@ -42,12 +46,17 @@ void SetUpReportSaveDialog(QFileDialog& dialog, const QString& fileName) {
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(QStringLiteral("txt"));
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
   const QString reportFilter = QString::fromUtf8(kReportFilter);
   dialog.setNameFilters({reportFilter, QString::fromUtf8(kAllFilesFilter)});
   dialog.selectNameFilter(reportFilter);
   ApplyFilter(dialog, reportFilter);
+  // Qt's own answer to a chosen type swaps the extension of the name in the
+  // file name box for the type's. The name is the user's: only the list and
+  // the extension a bare name gets follow the type (filterSelected).
+  if (auto* types =
+          dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+    QObject::disconnect(types, &QComboBox::activated, &dialog, nullptr);
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                    [&dialog](const QString& f) { ApplyFilter(dialog, f); });
   dialog.selectFile(fileName);

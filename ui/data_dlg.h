@@ -16,10 +16,13 @@ class QFileDialog;
 namespace varnel::ui {
 
 inline constexpr const char* kSaveQuestionText = "保存数据到txt文件？";
-// The save dialog's two file types; the first matches this one name.
-inline constexpr const char* kReportFilter = "结果文件（*.txt）";
+// The save dialog's two file types, each with its pattern between ASCII
+// brackets, the only ones Qt reads it from. The first lists this one name.
+inline constexpr const char* kReportFilter = "结果文件(*.txt)";
 inline constexpr const char* kReportFilterName = "运行结果.txt";
 inline constexpr const char* kAllFilesFilter = "All file(*.*)";
+// The extension a name without one gets while the first type is chosen.
+inline constexpr const char* kReportSuffix = "txt";
 
 class data : public QDialog {
   Q_OBJECT
@@ -39,8 +42,10 @@ class data : public QDialog {
 };
 
 // Sets up `dialog` as the report's save dialog: default name `fileName`,
-// default extension txt, overwrite confirmation, the two file types with
-// the first selected. Qt's own dialog is used: the first type matches a
+// overwrite confirmation, the two file types with the first selected. A
+// name without an extension gets ".txt" while the first type is chosen and
+// stays as it is under the second; choosing a type never rewrites the name
+// in the file name box. Qt's own dialog is used: the first type lists a
 // single Chinese file name, which the pattern syntax handed to a native
 // dialog cannot express.
 void SetUpReportSaveDialog(QFileDialog& dialog, const QString& fileName);

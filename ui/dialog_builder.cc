@@ -90,8 +90,11 @@ void ShowValueWhileDragged(QSlider* slider) {
   auto show = [slider](int value) {
     if (!slider->isSliderDown()) return;
     const QRect handle = slider->rect();
-    QToolTip::showText(slider->mapToGlobal(QPoint(handle.width() / 2, 0)),
-                       QString::number(value), slider);
+    const QVariant wording = slider->property(kValueTipProperty);
+    const QString text = wording.isValid() ? wording.toString().arg(value)
+                                           : QString::number(value);
+    QToolTip::showText(slider->mapToGlobal(QPoint(handle.width() / 2, 0)), text,
+                       slider);
   };
   QObject::connect(slider, &QSlider::sliderMoved, slider, show);
   QObject::connect(slider, &QSlider::sliderPressed, slider,

@@ -28,6 +28,11 @@ QFont DialogFont(int pointSize);
 DialogUnitScale ScaleForFont(const QFont& font);
 QRect ToPixels(const DialogUnitScale& scale, int x, int y, int w, int h);
 
+// A trackbar with tooltips shows its value while it is dragged, worded by
+// this property of the slider: a QString with %1 for the value ("%1" when
+// unset).
+inline constexpr char kValueTipProperty[] = "varnelValueTip";
+
 // The controls of a built dialog, by ID.
 class ControlMap {
  public:

@@ -1,6 +1,5 @@
 #include "int_exchange.h"
 
-#include <QApplication>
 #include <QByteArray>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -51,16 +50,18 @@ QString WriteInt(std::int32_t value) {
 }
 
 bool ReadInts(QWidget* owner, std::span<QLineEdit* const> edits,
-              std::span<std::int32_t> members) {
+              std::span<std::int32_t> members,
+              const std::function<void()>& beforePrompt) {
   for (std::size_t i = 0; i < edits.size() && i < members.size(); ++i) {
     const std::optional<std::int32_t> value = ReadInt(edits[i]->text());
     if (value) {
       members[i] = *value;
       continue;
     }
+    if (beforePrompt) beforePrompt();
     // The platform's own prompt: captioned with the program's name and
     // carrying the exclamation icon, unlike the program's "提示" boxes.
-    QMessageBox::warning(owner, QApplication::applicationDisplayName(),
+    QMessageBox::warning(owner, QString::fromUtf8(kNotAnIntegerCaption),
                          QString::fromUtf8(kNotAnIntegerText));
     edits[i]->setFocus(Qt::OtherFocusReason);
     edits[i]->selectAll();

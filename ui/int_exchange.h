@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -22,8 +23,10 @@ namespace varnel::ui {
 // The longest prefix of an edit's text that is read.
 inline constexpr qsizetype kIntReadChars = 63;
 
-// The prompt shown when an edit holds no integer.
+// The prompt shown when an edit holds no integer, captioned with the
+// program's name (not the executable's, "varnel").
 inline constexpr const char* kNotAnIntegerText = "请输入一个整数。";
+inline constexpr const char* kNotAnIntegerCaption = "Varnel";
 
 std::optional<std::int32_t> ReadInt(const QString& text);
 QString WriteInt(std::int32_t value);
@@ -31,9 +34,11 @@ QString WriteInt(std::int32_t value);
 // Reads `edits` into `members` in order. At the first edit that holds no
 // integer it shows the prompt (owned by `owner`), puts the focus into that
 // edit with its whole text selected and returns false: that member and the
-// later ones keep their values.
+// later ones keep their values. `beforePrompt`, if given, runs right before
+// the prompt opens.
 bool ReadInts(QWidget* owner, std::span<QLineEdit* const> edits,
-              std::span<std::int32_t> members);
+              std::span<std::int32_t> members,
+              const std::function<void()>& beforePrompt = {});
 
 // Puts every member into its edit.
 void WriteInts(std::span<QLineEdit* const> edits,

@@ -8,12 +8,12 @@
 namespace varnel::ui {
 
 void QtRunDialogs::ShowInputSource() {
-  choose dialog(state_, owner_);
+  choose dialog(state_, settingHistory_, owner_);
   dialog.exec();
 }
 
 void QtRunDialogs::ShowSettings() {
-  setting dialog(state_, owner_);
+  setting dialog(state_, settingHistory_, owner_);
   dialog.exec();
 }
 

@@ -2,14 +2,16 @@
 
 // The dialogs the run commands show: "选择方式" for Start, "参数设置" for
 // Parameter settings and "数据" for End. Each showing builds a fresh dialog,
-// runs it modally over the owner window and destroys it. A Start that
-// cannot create its threads says so in a "提示" box.
+// runs it modally over the owner window and destroys it; only whether
+// "参数设置" has been opened before is kept. A Start that cannot create its
+// threads says so in a "提示" box.
 
 #include <QPointer>
 #include <QWidget>
 
 #include "pipeline_state.h"
 #include "run_dialogs.h"
+#include "setting_dlg.h"
 
 namespace varnel::ui {
 
@@ -31,6 +33,8 @@ class QtRunDialogs : public RunDialogs {
  private:
   PipelineState& state_;
   QPointer<QWidget> owner_;
+  // Shared by every settings dialog, from the main window or from Start.
+  SettingHistory settingHistory_;
 };
 
 }  // namespace varnel::ui

@@ -1,8 +1,11 @@
 #include "run_report.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 
 #include "text_decoding.h"
 
@@ -18,8 +21,30 @@ constexpr const char* kStageLines[kStageCount] = {
     "move2线程数/速率：%d/%d", "move3线程数/速率：%d/%d",
     "move4线程数/速率：%d/%d", "get线程数/速率：%d/%d"};
 
+// The common reasons a save fails, in the program's words; the system's
+// own text (English on most systems) stays for the rare rest.
+struct KnownReason {
+  int error;
+  const char* text;
+};
+constexpr KnownReason kKnownReasons[] = {
+    {ENOSPC, "磁盘空间不足"},    {EDQUOT, "磁盘空间不足"},
+    {EROFS, "文件系统是只读的"}, {EACCES, "没有写入权限"},
+    {EPERM, "没有写入权限"},     {ENOENT, "文件夹不存在"},
+    {ENOTDIR, "文件夹不存在"},   {EISDIR, "这是一个文件夹，不是文件"},
+};
+
+// Qt reports a failed call with the system's text for its error number
+// (qt_error_string); that text identifies the number again.
+QString ReasonOf(const QString& systemText) {
+  for (const KnownReason& k : kKnownReasons)
+    if (systemText == qt_error_string(k.error))
+      return QString::fromUtf8(k.text);
+  return systemText;
+}
+
 QString FailureText(const QString& path, const QString& reason) {
-  return QStringLiteral("无法保存文件“%1”：%2").arg(path, reason);
+  return QStringLiteral("无法保存文件“%1”：%2").arg(path, ReasonOf(reason));
 }
 
 // Writes `bytes` to `file`, already open; the reason on failure.
@@ -68,10 +93,15 @@ std::optional<QString> SaveRunReport(const QString& path, const RunFigures& f) {
     return FailureText(path, QString::fromUtf8(e.what()));
   }
 
+  // Said in the program's words before Qt says it in its own.
+  const QFileInfo info(path);
+  if (info.isDir()) return FailureText(path, qt_error_string(EISDIR));
+  if (info.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+    return FailureText(path, qt_error_string(errno));
+
   // A device or pipe cannot be replaced by a renamed file (and must not
   // be: the name would stop being the device), so it is written directly.
-  const QFileInfo info(path);
-  if (info.exists() && !info.isFile() && !info.isDir()) {
+  if (info.exists() && !info.isFile()) {
     QFile device(path);
     if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
       return FailureText(path, device.errorString());
@@ -81,8 +111,11 @@ std::optional<QString> SaveRunReport(const QString& path, const RunFigures& f) {
   }
 
   // Unbuffered, so a failed write shows in write()'s result rather than in
-  // a flush inside commit() that QSaveFile would not notice.
+  // a flush inside commit() that QSaveFile would not notice. A folder that
+  // takes no new file (the temporary one) still lets an existing writable
+  // report be rewritten in place; that alone is not atomic.
   QSaveFile file(path);
+  file.setDirectWriteFallback(true);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return FailureText(path, file.errorString());
   if (auto reason = WriteAll(file, bytes)) {

@@ -30,8 +30,11 @@ QString DefaultReportName(const QDateTime& localTime);
 
 // Writes the report to `path` through a temporary file beside it that
 // replaces the target only once it is complete, so a failed save leaves an
-// existing file as it was. Returns nothing on success, otherwise a message
-// naming the file and the reason.
+// existing file as it was. Only when the folder takes no new file is an
+// existing writable file rewritten in place. Returns nothing on success,
+// otherwise a message naming the file and the reason: the common reasons
+// (no space, read-only file system, no permission, no such folder, a
+// folder) in Chinese, others in the system's words.
 std::optional<QString> SaveRunReport(const QString& path, const RunFigures& f);
 
 }  // namespace varnel::ui

@@ -3,17 +3,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <optional>
 
 #include "int_exchange.h"
+#include "message_box.h"
 #include "run_dialog_templates.h"
+#include "stage_route.h"
 #include "up_down.h"
 
 namespace varnel::ui {
 
 namespace ids = res::setting_ids;
 
-setting::setting(PipelineState& state, QWidget* parent)
-    : QDialog(parent), state_(state) {
+setting::setting(PipelineState& state, SettingHistory& history, QWidget* parent)
+    : QDialog(parent),
+      state_(state),
+      history_(history),
+      firstOpening_(!history.opened) {
   controls_ = BuildDialog(*this, res::kSettingTemplate);
 
   // The edits open with the values in force, so an arrow press steps from
@@ -21,21 +27,26 @@ setting::setting(PipelineState& state, QWidget* parent)
   for (int i = 0; i < kStageCount; ++i) {
     dlgThreadCount[i] = state_.stages[i].threadCount;
     threadEdits_[i] = controls_.Get<QLineEdit>(ids::kThreadEdits[i]);
+    threadSpins_[i] = controls_.Get<UpDown>(ids::kThreadSpins[i]);
   }
   for (int i = 0; i < kBufferCount; ++i) {
     dlgCapacity[i] = state_.buffers[i].capacity;
     capacityEdits_[i] = controls_.Get<QLineEdit>(ids::kCapacityEdits[i]);
+    capacitySpins_[i] = controls_.Get<UpDown>(ids::kCapacitySpins[i]);
   }
   UpdateData(false);
 
-  // The trackbars always open at the same speeds; they reach the stages
-  // when the dialog is first displayed (showEvent), not before.
+  // The first opening in the program's life puts the trackbars at their
+  // opening positions, which reach the stages when the dialog is displayed
+  // (showEvent); later openings show the pauses in force.
   for (int i = 0; i < kStageCount; ++i) {
     QSlider* slider = controls_.Get<QSlider>(ids::kSpeedSliders[i]);
     speedSliders_[i] = slider;
     slider->setRange(0, kMaxSpeedMs);
     slider->setPageStep(kMaxSpeedMs / 5);
-    slider->setValue(kOpeningSpeedMs[i]);
+    slider->setValue(firstOpening_ ? kOpeningSpeedMs[i]
+                                   : state_.stages[i].speedMs);
+    slider->setProperty(kValueTipProperty, QString::fromUtf8(kSpeedTipText));
     const StageId stage = kAllStages[i];
     connect(slider, &QSlider::valueChanged, this,
             [this, stage] { OnCustomdrawSpeedSlider(stage); });
@@ -43,14 +54,13 @@ setting::setting(PipelineState& state, QWidget* parent)
 
   for (int i = 0; i < kStageCount; ++i) {
     const StageId stage = kAllStages[i];
-    connect(controls_.Get<UpDown>(ids::kThreadSpins[i]), &UpDown::deltaPos,
-            this,
+    connect(threadSpins_[i], &UpDown::deltaPos, this,
             [this, stage](int delta) { OnDeltaposThreadSpin(stage, delta); });
   }
   for (int i = 0; i < kBufferCount; ++i) {
     const BufferId buffer = kAllBuffers[i];
     connect(
-        controls_.Get<UpDown>(ids::kCapacitySpins[i]), &UpDown::deltaPos, this,
+        capacitySpins_[i], &UpDown::deltaPos, this,
         [this, buffer](int delta) { OnDeltaposCapacitySpin(buffer, delta); });
   }
 
@@ -58,21 +68,23 @@ setting::setting(PipelineState& state, QWidget* parent)
   controls_.Find(ids::kCancel)->setFocus(Qt::OtherFocusReason);
 }
 
-bool setting::UpdateData(bool read) {
+bool setting::UpdateData(bool read, const std::function<void()>& beforePrompt) {
   if (!read) {
     WriteInts(threadEdits_, dlgThreadCount);
     WriteInts(capacityEdits_, dlgCapacity);
     return true;
   }
-  return ReadInts(this, threadEdits_, dlgThreadCount) &&
-         ReadInts(this, capacityEdits_, dlgCapacity);
+  return ReadInts(this, threadEdits_, dlgThreadCount, beforePrompt) &&
+         ReadInts(this, capacityEdits_, dlgCapacity, beforePrompt);
 }
 
-void setting::Step(std::int32_t& member, std::int32_t& field, int max,
-                   int delta) {
-  // A failed reading has shown its prompt; the step goes on with the
-  // members as they stand.
-  UpdateData(true);
+void setting::Step(UpDown* spin, std::int32_t& member, std::int32_t& field,
+                   int max, int delta) {
+  // A held arrow repeats from a timer, which the prompt's own loop would
+  // go on running: the press ends before the prompt opens, so one press
+  // gives one prompt and one step. The step then goes on with the members
+  // as they stand.
+  UpdateData(true, [spin] { spin->EndPress(); });
   if (delta == UpDown::kUpDelta)
     ++member;
   else if (delta == UpDown::kDownDelta)
@@ -85,25 +97,68 @@ void setting::Step(std::int32_t& member, std::int32_t& field, int max,
 
 void setting::OnDeltaposThreadSpin(StageId stage, int delta) {
   const int i = static_cast<int>(stage);
-  Step(dlgThreadCount[i], state_.stage(stage).threadCount, kMaxStageThreads,
-       delta);
+  Step(threadSpins_[i], dlgThreadCount[i], state_.stage(stage).threadCount,
+       kMaxStageThreads, delta);
 }
 
 void setting::OnDeltaposCapacitySpin(BufferId buffer, int delta) {
   const int i = static_cast<int>(buffer);
-  Step(dlgCapacity[i], state_.buffer(buffer).capacity, kMaxBufferCapacity,
-       delta);
+  Step(capacitySpins_[i], dlgCapacity[i], state_.buffer(buffer).capacity,
+       kMaxBufferCapacity, delta);
 }
 
 void setting::OnCustomdrawSpeedSlider(StageId stage) {
   state_.stage(stage).speedMs = speedSliders_[static_cast<int>(stage)]->value();
 }
 
+bool setting::ReadAllInRange() {
+  struct Field {
+    QLineEdit* edit;
+    QString name;
+    int max;
+    std::int32_t* member;
+  };
+  std::array<Field, kStageCount + kBufferCount> fields;
+  std::size_t n = 0;
+  for (int i = 0; i < kStageCount; ++i)
+    fields[n++] = {
+        threadEdits_[i],
+        QString::fromUtf8(StageName(kAllStages[i])) + QStringLiteral("线程数"),
+        kMaxStageThreads, &dlgThreadCount[i]};
+  for (int i = 0; i < kBufferCount; ++i)
+    fields[n++] = {
+        capacityEdits_[i],
+        QString::fromUtf8(BufferName(kAllBuffers[i])) + QStringLiteral("容量"),
+        kMaxBufferCapacity, &dlgCapacity[i]};
+
+  std::array<std::int32_t, kStageCount + kBufferCount> values{};
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::optional<std::int32_t> value = ReadInt(fields[i].edit->text());
+    if (!value || *value < 0 || *value > fields[i].max) {
+      ShowNotice(this, QString::fromUtf8(kOutOfRangeText)
+                           .arg(fields[i].name)
+                           .arg(0)
+                           .arg(fields[i].max));
+      fields[i].edit->setFocus(Qt::OtherFocusReason);
+      fields[i].edit->selectAll();
+      return false;
+    }
+    values[i] = *value;
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i) *fields[i].member = values[i];
+  return true;
+}
+
 void setting::OnBnClickedOk() {
   state_.startConfirmed = 1;
-  // Nothing read here is applied; a text that is no integer keeps the
-  // dialog open after the prompt.
-  if (UpdateData(true)) QDialog::accept();
+  // Every edit's value is applied, or none while one is out of range; the
+  // dialog stays open for it.
+  if (!ReadAllInRange()) return;
+  for (int i = 0; i < kStageCount; ++i)
+    state_.stages[i].threadCount = dlgThreadCount[i];
+  for (int i = 0; i < kBufferCount; ++i)
+    state_.buffers[i].capacity = dlgCapacity[i];
+  QDialog::accept();
 }
 
 void setting::OnBnClickedCancel() {
@@ -114,7 +169,10 @@ void setting::OnBnClickedCancel() {
 
 void setting::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  for (StageId stage : kAllStages) OnCustomdrawSpeedSlider(stage);
+  if (firstOpening_) {
+    for (StageId stage : kAllStages) OnCustomdrawSpeedSlider(stage);
+    history_.opened = true;
+  }
 }
 
 }  // namespace varnel::ui

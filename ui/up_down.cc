@@ -1,5 +1,7 @@
 #include "up_down.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QToolButton>
 
 namespace varnel::ui {
@@ -22,6 +24,17 @@ UpDown::UpDown(QWidget* parent)
           [this] { Q_EMIT deltaPos(kUpDelta); });
   connect(down_, &QToolButton::clicked, this,
           [this] { Q_EMIT deltaPos(kDownDelta); });
+}
+
+void UpDown::EndPress() {
+  for (QToolButton* b : {up_, down_}) {
+    // A release off the button is the one way to clear its pressed state:
+    // it lets go of the arrow and stops the repeat timer without a click.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1),
+                        b->mapToGlobal(QPointF(-1, -1)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b, &release);
+  }
 }
 
 void UpDown::resizeEvent(QResizeEvent*) {

@@ -23,6 +23,13 @@ class UpDown : public QWidget {
   QToolButton* upButton() const { return up_; }
   QToolButton* downButton() const { return down_; }
 
+  // Ends a press in progress as if the mouse had left the arrow and been
+  // released there: no further auto-repeat, no step at the real release,
+  // and no new start when the still-held mouse moves back over the arrow.
+  // For a step that opens a modal box: its loop would run the repeat on,
+  // and the arrow never sees the release the box takes.
+  void EndPress();
+
  Q_SIGNALS:
   // An arrow was pressed (repeated while held): -1 up, +1 down.
   void deltaPos(int delta);

@@ -1,5 +1,7 @@
 #include "varnel_app.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,6 +34,28 @@ CVarnelApp::CVarnelApp(int& argc, char** argv) : QApplication(argc, argv) {
               QString::fromUtf8(res::kAppDescription));
   setDesktopFileName(QStringLiteral("varnel"));
   setWindowIcon(res::AppIcon());
+  QString problem;
+  if (!InstallQtTranslation(*this, &problem))
+    std::fprintf(stderr, "varnel: %s\n", qPrintable(problem));
+}
+
+QTranslator* CVarnelApp::InstallQtTranslation(QCoreApplication& app,
+                                              QString* problem) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  auto* translator = new QTranslator(&app);
+  for (const char* catalog : kQtCatalogs) {
+    if (translator->load(QString::fromLatin1(catalog), folder) &&
+        app.installTranslator(translator))
+      return translator;
+  }
+  delete translator;
+  if (problem)
+    *problem = QStringLiteral(
+                   "Qt's Chinese texts (%1.qm) not found in %2; standard "
+                   "buttons and the save dialog stay English. Install the "
+                   "package qt6-translations-l10n (scripts/deps.sh).")
+                   .arg(QString::fromLatin1(kQtCatalogs[0]), folder);
+  return nullptr;
 }
 
 bool CVarnelApp::InitInstance() {

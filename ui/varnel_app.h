@@ -1,12 +1,14 @@
 #pragma once
 
 // The application object: names the program to the platform (settings key,
-// version, icon) and shows the main window modally. When the window has
-// closed, however, the program ends: InitInstance returns false and main
-// returns.
+// version, icon), puts Qt's own texts into Chinese and shows the main
+// window modally. When the window has closed, however, the program ends:
+// InitInstance returns false and main returns.
 
 #include <QApplication>
 #include <chrono>
+
+class QTranslator;
 
 namespace varnel::ui {
 
@@ -18,6 +20,18 @@ class CVarnelApp : public QApplication {
   static void ConfigureBeforeConstruction();
 
   CVarnelApp(int& argc, char** argv);
+
+  // Qt's Chinese catalogs in Qt's translations folder, the first found is
+  // used: qt_zh_CN gathers every module's, qtbase_zh_CN the widgets' own.
+  static constexpr const char* kQtCatalogs[] = {"qt_zh_CN", "qtbase_zh_CN"};
+
+  // Puts Qt's own texts (standard buttons, the file dialog and its
+  // questions) into Chinese whatever the system locale, as the program's
+  // own are: loads the first of kQtCatalogs found and installs it on `app`,
+  // which owns it. Returns the translator, or nullptr with the reason in
+  // `problem` when no catalog is there (package qt6-translations-l10n).
+  static QTranslator* InstallQtTranslation(QCoreApplication& app,
+                                           QString* problem = nullptr);
 
   // How long closing lets the stopped workers take to leave.
   static constexpr std::chrono::milliseconds kWorkersGoneLimit{1000};

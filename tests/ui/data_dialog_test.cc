@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -151,10 +153,9 @@ TEST_F(DataDialogTest, YesClosesTheDialogAndOffersTheSaveDialog) {
     EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("txt"));
     EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
     EXPECT_EQ(dialog->nameFilters(),
-              QStringList({QStringLiteral("结果文件（*.txt）"),
+              QStringList({QStringLiteral("结果文件(*.txt)"),
                            QStringLiteral("All file(*.*)")}));
-    EXPECT_EQ(dialog->selectedNameFilter(),
-              QStringLiteral("结果文件（*.txt）"));
+    EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("结果文件(*.txt)"));
     auto* list = dialog->findChild<QFileSystemModel*>();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->nameFilters(),
@@ -239,6 +240,60 @@ TEST_F(DataDialogTest, AFailedSaveSaysWhichFileAndWhy) {
   EXPECT_TRUE(message.contains(path)) << message.toStdString();
   EXPECT_GT(message.size(), path.size() + 8) << "no reason given";
   EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// The name typed into the save dialog is the user's: choosing a file type
+// never rewrites it, and ".txt" is added only to a name without an
+// extension while the report type is chosen.
+TEST_F(DataDialogTest, TheTypedNameIsKeptWhicheverTypeIsChosen) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    std::vector<int> types;  // the types chosen in turn: 0 report, 1 all
+    const char* saved;       // the one file in the folder afterwards
+  };
+  const Case cases[] = {
+      {"report.txt, the other type and back",
+       "report.txt",
+       {1, 0},
+       "report.txt"},
+      {"report.txt under all files", "report.txt", {1}, "report.txt"},
+      {"another extension, both types", "report.log", {1, 0}, "report.log"},
+      {"another extension, report type", "report.log", {}, "report.log"},
+      {"no extension, report type", "report", {}, "report.txt"},
+      {"no extension, all files", "report", {1}, "report"},
+      {"no extension, all files and back", "report", {1, 0}, "report.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    ModalScript script;
+    AskToSave(script);
+    script.On(QStringLiteral("save dialog"), IsSaveDialog, [&](QWidget* w) {
+      auto* dialog = static_cast<QFileDialog*>(w);
+      dialog->setDirectory(folder.path());
+      auto* name =
+          dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      auto* types =
+          dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      ASSERT_TRUE(name && types);
+      name->clear();
+      QTest::keyClicks(name, QString::fromUtf8(c.typed));
+      for (int type : c.types) {
+        QTest::keyClick(
+            types, type > types->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(types->currentIndex(), type);
+        EXPECT_EQ(name->text().toStdString(), c.typed);
+      }
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    Show(script);
+    EXPECT_EQ(QDir(folder.path())
+                  .entryList(QDir::Files | QDir::Hidden)
+                  .join(QLatin1Char(' '))
+                  .toStdString(),
+              c.saved);
+  }
 }
 
 }  // namespace

@@ -73,7 +73,13 @@ void ModalScript::Poll() {
                                    std::string(" \"") +
                                    active->windowTitle().toStdString() + "\""
                              : std::string("no modal widget"));
-    if (auto* dialog = qobject_cast<QDialog*>(active)) dialog->reject();
+    // Every modal dialog ends, the ones beneath too, and without its own
+    // reject(), which may ask again: the blocking call returns.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QDialog*>(w);
+      if (dialog && dialog->isVisible() && dialog->isModal())
+        dialog->done(QDialog::Rejected);
+    }
     return;
   }
   misses_ = 0;

@@ -8,8 +8,8 @@
 // modal dialog (and blocks) is followed there by the next step.
 //
 // A step whose modal widget does not show up within a bounded number of
-// polls fails the test and closes whatever modal widget is active, so a
-// wrong turn ends the test instead of hanging it.
+// polls fails the test and ends every open modal dialog, so a wrong turn
+// ends the test instead of hanging it.
 
 #include <QMessageBox>
 #include <QString>

@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
 #include "report_files.h"
+#include "special_files.h"
 #include "text_decoding.h"
 
 namespace varnel::ui {
@@ -114,7 +116,8 @@ struct FailureCase {
   const char* name;
   // Prepares the target inside `dir` and returns its path.
   std::function<QString(const QString& dir)> target;
-  bool unprivileged = false;  // the save runs as an ordinary user
+  bool unprivileged;   // the save runs as an ordinary user
+  const char* reason;  // as the message gives it
 };
 
 TEST(RunReportTest, FailuresNameTheFileAndTheReasonAndKeepWhatWasThere) {
@@ -124,13 +127,16 @@ TEST(RunReportTest, FailuresNameTheFileAndTheReasonAndKeepWhatWasThere) {
        [](const QString& dir) {
          QDir(dir).mkdir(QStringLiteral("folder.txt"));
          return dir + QStringLiteral("/folder.txt");
-       }},
+       },
+       false, "这是一个文件夹，不是文件"},
       {"a folder that does not exist",
        [](const QString& dir) {
          return dir + QStringLiteral("/missing/report.txt");
-       }},
+       },
+       false, "文件夹不存在"},
       {"a full disk",
-       [](const QString&) { return QStringLiteral("/dev/full"); }},
+       [](const QString&) { return QStringLiteral("/dev/full"); }, false,
+       "磁盘空间不足"},
       {"an unwritable directory",
        [](const QString& dir) {
          QDir(dir).mkdir(QStringLiteral("locked"));
@@ -139,8 +145,8 @@ TEST(RunReportTest, FailuresNameTheFileAndTheReasonAndKeepWhatWasThere) {
                                    QFile::ReadOther | QFile::ExeOther);
          return dir + QStringLiteral("/locked/report.txt");
        },
-       true},
-      {"an unwritable directory holding the file",
+       true, "没有写入权限"},
+      {"an unwritable file in an unwritable directory",
        [&oldContent](const QString& dir) {
          QDir(dir).mkdir(QStringLiteral("locked"));
          const QString path = dir + QStringLiteral("/locked/report.txt");
@@ -148,14 +154,13 @@ TEST(RunReportTest, FailuresNameTheFileAndTheReasonAndKeepWhatWasThere) {
          f.open(QIODevice::WriteOnly);
          f.write(oldContent);
          f.close();
-         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner |
-                          QFile::ReadOther | QFile::WriteOther);
+         f.setPermissions(QFile::ReadOwner | QFile::ReadOther);
          QFile::setPermissions(dir + QStringLiteral("/locked"),
                                QFile::ReadOwner | QFile::ExeOwner |
                                    QFile::ReadOther | QFile::ExeOther);
          return path;
        },
-       true},
+       true, "没有写入权限"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,11 +182,10 @@ TEST(RunReportTest, FailuresNameTheFileAndTheReasonAndKeepWhatWasThere) {
       failure = SaveRunReport(path, SampleFigures());
 
     ASSERT_TRUE(failure.has_value());
-    EXPECT_TRUE(failure->contains(path)) << failure->toStdString();
-    const qsizetype colon = failure->lastIndexOf(QStringLiteral("："));
-    ASSERT_GE(colon, 0) << failure->toStdString();
-    EXPECT_FALSE(failure->mid(colon + 1).trimmed().isEmpty())
-        << "no reason in: " << failure->toStdString();
+    EXPECT_EQ(failure->toStdString(),
+              QStringLiteral("无法保存文件“%1”：%2")
+                  .arg(path, QString::fromUtf8(c.reason))
+                  .toStdString());
 
     // Whatever was at the path is still there, and nothing was added.
     const QFileInfo after(path);
@@ -255,6 +259,67 @@ TEST(RunReportTest, AWriteThatFailsHalfwayLeavesTheExistingFileIntact) {
   EXPECT_EQ(ReadAll(path), oldContent);
   EXPECT_EQ(Leftovers(dir.path(), {QStringLiteral("report.txt")}),
             QStringList());
+}
+
+// A writable report in a folder that takes no new file (so no temporary
+// one) is rewritten in place; a failure there is still reported.
+TEST(RunReportTest, AWritableFileInAReadOnlyFolderIsRewrittenInPlace) {
+  struct Case {
+    const char* name;
+    rlim_t sizeLimit;  // RLIM_INFINITY: as the system has it
+    bool saved;
+  };
+  const Case cases[] = {
+      {"the whole report", RLIM_INFINITY, true},
+      // The 331-byte report stops at 100 bytes (EFBIG).
+      {"a write that fails halfway", 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/report.txt");
+    {
+      QFile old(path);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write(QByteArray(4096, 'x'));  // longer than the report
+    }
+    ASSERT_TRUE(
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+
+    std::optional<QString> failure;
+    {
+      // Root creates files anywhere: without the override the folder's
+      // mode bits apply to this thread, as to an ordinary user.
+      varnel::testing::WithoutReadOverride ordinaryWriter;
+      QFile probe(folder + QStringLiteral("/probe"));
+      ASSERT_FALSE(probe.open(QIODevice::WriteOnly))
+          << "the folder still takes new files";
+
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit saved{};
+      ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+      rlimit limit = saved;
+      limit.rlim_cur = std::min(c.sizeLimit, saved.rlim_max);
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+      failure = SaveRunReport(path, SampleFigures());
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+      std::signal(SIGXFSZ, SIG_DFL);
+    }
+    QFile::setPermissions(
+        folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    if (c.saved) {
+      EXPECT_FALSE(failure.has_value()) << failure->toStdString();
+      EXPECT_EQ(ReadAll(path), ExpectedReport());
+    } else {
+      ASSERT_TRUE(failure.has_value());
+      EXPECT_TRUE(failure->startsWith(QStringLiteral("无法保存文件“") + path))
+          << failure->toStdString();
+    }
+    EXPECT_EQ(Leftovers(folder, {QStringLiteral("report.txt")}), QStringList());
+  }
 }
 
 }  // namespace

@@ -9,10 +9,15 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <functional>
 
+#include "choose_dlg.h"
 #include "int_exchange.h"
 #include "modal_script.h"
+#include "qt_run_dialogs.h"
 #include "run_dialog_templates.h"
 #include "up_down.h"
 
@@ -65,12 +70,32 @@ QString IntPrompt() {
   return QString::fromUtf8(kNotAnIntegerText);
 }
 
+// The integer prompt is captioned with the program's name.
+const QString kPromptCaption = QStringLiteral("Varnel");
+
+QSlider* Slider(QWidget* dialog, int stage) {
+  return qobject_cast<QSlider*>(Control(dialog, ids::kSpeedSliders[stage]));
+}
+
+std::vector<int> Speeds(const PipelineState& s) {
+  std::vector<int> v;
+  for (const StageState& st : s.stages) v.push_back(st.speedMs);
+  return v;
+}
+
+std::vector<int> SliderValues(QWidget* dialog) {
+  std::vector<int> v;
+  for (int i = 0; i < kStageCount; ++i) v.push_back(Slider(dialog, i)->value());
+  return v;
+}
+
 TEST(SettingDialogTest, OpensWithTheValuesInForceAndTheFixedSpeeds) {
   PipelineState state;
   state.stage(StageId::Put).threadCount = 5;
   state.stage(StageId::Get).threadCount = 0;
   state.buffer(BufferId::Buffer2).capacity = 7;
-  setting dlg(state);
+  SettingHistory history;
+  setting dlg(state, history);
 
   const char* shown[] = {"5", "2", "2", "2", "2", "0"};
   for (int i = 0; i < kStageCount; ++i)
@@ -98,7 +123,8 @@ TEST(SettingDialogTest, OpensWithTheValuesInForceAndTheFixedSpeeds) {
 
 TEST(SettingDialogTest, ATrackbarSetsItsStageSpeedAtEveryMove) {
   PipelineState state;
-  setting dlg(state);
+  SettingHistory history;
+  setting dlg(state, history);
   dlg.show();
   auto* slider = qobject_cast<QSlider*>(Control(&dlg, ids::kSpeedSliders[3]));
   QTest::keyClick(slider, Qt::Key_Home);
@@ -137,7 +163,8 @@ TEST(SettingDialogTest, ASpinnerAppliesItsEditPlusOrMinusOneWithinRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PipelineState state;
-    setting dlg(state);
+    SettingHistory history;
+    setting dlg(state, history);
     dlg.show();
     std::vector<std::int32_t> expected = Counts(state);
     expected[RowOfSpin(c.spinId)] = c.applied;
@@ -152,7 +179,8 @@ TEST(SettingDialogTest, ASpinnerAppliesItsEditPlusOrMinusOneWithinRange) {
 
 TEST(SettingDialogTest, OnlyThePressedRowIsAppliedThoughAllEditsAreRewritten) {
   PipelineState state;
-  setting dlg(state);
+  SettingHistory history;
+  setting dlg(state, history);
   dlg.show();
   Edit(&dlg, 1012)->setText(QStringLiteral("9"));    // Move1
   Edit(&dlg, 1030)->setText(QStringLiteral(" 4x"));  // Buffer2
@@ -167,7 +195,8 @@ TEST(SettingDialogTest, OnlyThePressedRowIsAppliedThoughAllEditsAreRewritten) {
 
 TEST(SettingDialogTest, TextThatIsNoIntegerPromptsAndStopsTheReadingThere) {
   PipelineState state;
-  setting dlg(state);
+  SettingHistory history;
+  setting dlg(state, history);
   dlg.show();
   // "abc" in Move1 stops the reading there: Get's typed 9 is never read.
   Edit(&dlg, 1012)->setText(QStringLiteral("abc"));
@@ -175,8 +204,7 @@ TEST(SettingDialogTest, TextThatIsNoIntegerPromptsAndStopsTheReadingThere) {
   Edit(&dlg, 1011)->setText(QStringLiteral("4"));
 
   ModalScript script;
-  script.OnBox(QApplication::applicationDisplayName(), IntPrompt(),
-               QMessageBox::Ok);
+  script.OnBox(kPromptCaption, IntPrompt(), QMessageBox::Ok);
   script.Start();
   Press(&dlg, 1017, kUp);  // Put
   EXPECT_TRUE(script.Done());
@@ -193,7 +221,8 @@ TEST(SettingDialogTest, TextThatIsNoIntegerPromptsAndStopsTheReadingThere) {
 TEST(SettingDialogTest, OkWithABadEditKeepsTheDialogOpenWithTheTextSelected) {
   PipelineState state;
   state.startConfirmed = 0;
-  setting dlg(state);
+  SettingHistory history;
+  setting dlg(state, history);
 
   QLineEdit* get = nullptr;
   ModalScript script;
@@ -204,8 +233,7 @@ TEST(SettingDialogTest, OkWithABadEditKeepsTheDialogOpenWithTheTextSelected) {
                   get->setText(QStringLiteral("abc"));
                   Click(w, ids::kOk);
                 })
-      .OnBox(QApplication::applicationDisplayName(), IntPrompt(),
-             QMessageBox::Ok)
+      .OnNotice(QStringLiteral("Get线程数必须是 0 到 10 之间的整数。"))
       .OnDialog(QStringLiteral("参数设置"),
                 [&](QWidget* w) {
                   // Still open, already confirmed, the bad text selected.
@@ -214,9 +242,8 @@ TEST(SettingDialogTest, OkWithABadEditKeepsTheDialogOpenWithTheTextSelected) {
                   EXPECT_EQ(get->selectedText(), QStringLiteral("abc"));
                   Click(w, ids::kCancel);
                 })
-      // 取消 reads the edits too: the prompt again, then it closes.
-      .OnBox(QApplication::applicationDisplayName(), IntPrompt(),
-             QMessageBox::Ok);
+      // 取消 reads the edits too: the integer prompt, then it closes.
+      .OnBox(kPromptCaption, IntPrompt(), QMessageBox::Ok);
   script.Start();
   EXPECT_EQ(dlg.exec(), QDialog::Rejected);
   EXPECT_TRUE(script.Done());
@@ -249,7 +276,8 @@ TEST(SettingDialogTest, EveryWayOfClosingConfirmsTheStartAndKeepsTheSteps) {
     SCOPED_TRACE(c.name);
     PipelineState state;
     state.startConfirmed = 0;
-    setting dlg(state);
+    SettingHistory history;
+    setting dlg(state, history);
     ModalScript script;
     script.OnDialog(QStringLiteral("参数设置"), [&](QWidget* w) {
       Press(w, 1017, kUp);
@@ -267,20 +295,253 @@ TEST(SettingDialogTest, EveryWayOfClosingConfirmsTheStartAndKeepsTheSteps) {
 
 TEST(SettingDialogTest, ReopeningShowsWhatWasAppliedAndStepsFromIt) {
   PipelineState state;
+  SettingHistory history;
   {
-    setting first(state);
+    setting first(state, history);
     first.show();
     Press(&first, 1017, kUp);
     Press(&first, 1017, kUp);
     Press(&first, 1034, kDown);
     first.reject();
   }
-  setting again(state);
+  setting again(state, history);
   EXPECT_EQ(Edit(&again, 1011)->text(), QStringLiteral("4"));
   EXPECT_EQ(Edit(&again, 1030)->text(), QStringLiteral("9"));
   again.show();
   Press(&again, 1017, kUp);
   EXPECT_EQ(state.stage(StageId::Put).threadCount, 5);
+}
+
+// Clicks OK on every message box that comes up and counts them: a held
+// arrow's prompts would otherwise pile up with nobody to close them.
+class BoxCloser {
+ public:
+  explicit BoxCloser(std::function<void(QMessageBox*)> look) {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this, look] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      ++count;
+      look(box);
+      box->button(QMessageBox::Ok)->click();
+    });
+    timer_.start();
+  }
+
+  int count = 0;
+
+ private:
+  QTimer timer_;
+};
+
+TEST(SettingDialogTest, AHeldArrowOverTextThatIsNoIntegerPromptsOnceStepsOnce) {
+  PipelineState state;
+  SettingHistory history;
+  setting dlg(state, history);
+  dlg.show();
+  Edit(&dlg, 1012)->setText(QStringLiteral("abc"));  // Move1
+  QToolButton* up = qobject_cast<UpDown*>(Control(&dlg, 1017))->upButton();
+  up->setAutoRepeatDelay(1);  // the repeat starts at once
+  up->setAutoRepeatInterval(1);
+
+  bool heldDuringPrompt = true;
+  BoxCloser closer([&](QMessageBox* box) {
+    EXPECT_EQ(box->windowTitle().toStdString(), "Varnel");
+    EXPECT_EQ(box->text().toStdString(), kNotAnIntegerText);
+    if (closer.count == 1) heldDuringPrompt = up->isDown();
+  });
+  // Held down: the auto-repeat steps and meets the bad edit.
+  QTest::mousePress(up, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closer.count > 0; }, 5000));
+  // The box took the release; the mouse, still held, comes back over the
+  // arrow and is let go there.
+  QTest::mouseMove(up);
+  QTest::mouseRelease(up, Qt::LeftButton);
+
+  EXPECT_FALSE(heldDuringPrompt) << "the prompt did not end the repeat";
+  EXPECT_EQ(closer.count, 1);
+  EXPECT_EQ(state.stage(StageId::Put).threadCount, 3);  // one step from 2
+  EXPECT_FALSE(up->isDown());
+}
+
+TEST(SettingDialogTest, AHeldArrowOverIntegersKeepsStepping) {
+  PipelineState state;
+  SettingHistory history;
+  setting dlg(state, history);
+  dlg.show();
+  QToolButton* down = qobject_cast<UpDown*>(Control(&dlg, 1036))->downButton();
+  down->setAutoRepeatDelay(1);
+  down->setAutoRepeatInterval(1);
+  QTest::mousePress(down, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return state.buffer(BufferId::Buffer4).capacity <= 7; }, 5000));
+  QTest::mouseRelease(down, Qt::LeftButton);
+  EXPECT_EQ(Edit(&dlg, 1032)->text().toInt(),
+            state.buffer(BufferId::Buffer4).capacity);
+}
+
+// 确定 applies every edit when each holds an integer in its field's range;
+// otherwise it names the first field that does not, with its range, puts
+// the focus there and applies nothing until that edit is put right.
+TEST(SettingDialogTest, OkAppliesEveryEditOrNamesTheFirstOutOfRange) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, const char*>> typed;  // edit ID, text
+    const char* notice;                              // nullptr: accepted
+    int badEdit;
+    // Thread counts Put..Get, then capacities Buffer1..Buffer4, once 确定
+    // has been accepted (after putting the bad edit right with "4").
+    std::vector<std::int32_t> applied;
+  };
+  const Case cases[] = {
+      {"a typed thread count",
+       {{1011, "7"}},
+       nullptr,
+       0,
+       {7, 2, 2, 2, 2, 2, 10, 10, 10, 10}},
+      {"every field at its bounds",
+       {{1011, "0"},
+        {1012, "10"},
+        {1013, " 3"},
+        {1016, "1"},
+        {1024, "0"},
+        {1030, "20"},
+        {1032, "5"}},
+       nullptr,
+       0,
+       {0, 10, 3, 2, 2, 1, 0, 20, 10, 5}},
+      {"a thread count above 10",
+       {{1011, "7"}, {1013, "11"}},
+       "Move2线程数必须是 0 到 10 之间的整数。",
+       1013,
+       {7, 2, 4, 2, 2, 2, 10, 10, 10, 10}},
+      {"a negative capacity",
+       {{1031, "-1"}},
+       "Buffer3容量必须是 0 到 20 之间的整数。",
+       1031,
+       {2, 2, 2, 2, 2, 2, 10, 10, 4, 10}},
+      {"a capacity above 20",
+       {{1024, "21"}, {1030, "15"}},
+       "Buffer1容量必须是 0 到 20 之间的整数。",
+       1024,
+       {2, 2, 2, 2, 2, 2, 4, 15, 10, 10}},
+      {"text that is no integer",
+       {{1016, "abc"}},
+       "Get线程数必须是 0 到 10 之间的整数。",
+       1016,
+       {2, 2, 2, 2, 2, 4, 10, 10, 10, 10}},
+      {"an empty edit",
+       {{1032, ""}},
+       "Buffer4容量必须是 0 到 20 之间的整数。",
+       1032,
+       {2, 2, 2, 2, 2, 2, 10, 10, 10, 4}},
+      {"the first of two bad fields",
+       {{1015, "x"}, {1030, "99"}},
+       "Move4线程数必须是 0 到 10 之间的整数。",
+       1015,
+       {}},  // the second stays bad: not accepted
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PipelineState state;
+    SettingHistory history;
+    setting dlg(state, history);
+    const std::vector<std::int32_t> before = Counts(state);
+    ModalScript script;
+    script.OnDialog(QStringLiteral("参数设置"), [&](QWidget* w) {
+      for (const auto& [id, text] : c.typed)
+        Edit(w, id)->setText(QString::fromUtf8(text));
+      Click(w, ids::kOk);
+    });
+    if (c.notice) {
+      script.OnNotice(QString::fromUtf8(c.notice))
+          .OnDialog(QStringLiteral("参数设置"), [&](QWidget* w) {
+            EXPECT_EQ(Counts(state), before) << "applied though refused";
+            EXPECT_EQ(w->focusWidget(), Control(w, c.badEdit));
+            if (c.applied.empty()) {
+              // Closed without reading the edits again.
+              static_cast<QDialog*>(w)->done(QDialog::Rejected);
+              return;
+            }
+            Edit(w, c.badEdit)->setText(QStringLiteral("4"));
+            Click(w, ids::kOk);
+          });
+    }
+    script.Start();
+    const int result = dlg.exec();
+    EXPECT_TRUE(script.Done());
+    if (c.applied.empty()) {
+      EXPECT_EQ(Counts(state), before);
+    } else {
+      EXPECT_EQ(result, QDialog::Accepted);
+      EXPECT_EQ(Counts(state), c.applied);
+    }
+  }
+}
+
+// The first opening in the program's life sets the pauses from the
+// trackbars; every later one, from the main window or from Start, shows
+// the pauses in force and leaves them.
+TEST(SettingDialogTest, LaterOpeningsShowThePausesInForce) {
+  PipelineState state;
+  QtRunDialogs dialogs(state);
+  const std::vector<int> inForce = {5000, 3000, 4000, 4000, 4000, 0};
+
+  ModalScript first;
+  first.OnDialog(QStringLiteral("参数设置"), [](QWidget* w) {
+    QTest::keyClick(Slider(w, 0), Qt::Key_End);
+    QTest::keyClick(Slider(w, 5), Qt::Key_Home);
+    Click(w, ids::kOk);
+  });
+  first.Start();
+  dialogs.ShowSettings();
+  EXPECT_TRUE(first.Done());
+  EXPECT_EQ(Speeds(state), inForce);
+
+  ModalScript again;
+  again.OnDialog(QStringLiteral("参数设置"), [&](QWidget* w) {
+    EXPECT_EQ(SliderValues(w), inForce);
+    Click(w, ids::kCancel);
+  });
+  again.Start();
+  dialogs.ShowSettings();
+  EXPECT_TRUE(again.Done());
+  EXPECT_EQ(Speeds(state), inForce);
+
+  ModalScript start;
+  start
+      .OnDialog(QStringLiteral("选择方式"),
+                [](QWidget* w) {
+                  Click(w, res::choose_ids::kRandomChar);
+                  Click(w, res::choose_ids::kConfirm);
+                })
+      .OnDialog(QStringLiteral("参数设置"),
+                [&](QWidget* w) {
+                  EXPECT_EQ(SliderValues(w), inForce);
+                  Click(w, ids::kOk);
+                })
+      .OnNotice(QString::fromUtf8(kLetsGoText));
+  start.Start();
+  dialogs.ShowInputSource();
+  EXPECT_TRUE(start.Done());
+  EXPECT_EQ(Speeds(state), inForce);
+}
+
+TEST(SettingDialogTest, ADraggedTrackbarShowsItsValueInMilliseconds) {
+  PipelineState state;
+  SettingHistory history;
+  setting dlg(state, history);
+  dlg.show();
+  QSlider* slider = Slider(&dlg, 2);  // Move2
+  // What a drag does: the handle goes down, then follows the mouse.
+  slider->setSliderDown(true);
+  EXPECT_EQ(QToolTip::text().toStdString(), "4000 毫秒");
+  slider->setSliderPosition(2600);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text().toStdString(), "2600 毫秒");
+  EXPECT_EQ(state.stage(StageId::Move2).speedMs, 2600);
+  slider->setSliderDown(false);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
 }
 
 }  // namespace
