@@ -60,6 +60,22 @@ bool Shoot(varnel::ui::InspectorWindow& inspector, int tab,
 
 }  // namespace
 
+// A main window on its own pipeline and simulated clock, with the pauses
+// the settings dialog sets, shown.
+struct Scene {
+  varnel::PipelineState state;
+  varnel::port::SimEnv env;
+  varnel::ui::StandInDialogs dialogs{state};
+  varnel::ui::CVarnelDlg dlg{state, env, dialogs};
+
+  Scene() {
+    dlg.show();
+    for (int i = 0; i < varnel::kStageCount; ++i)
+      state.stages[i].speedMs = kSpeeds[i];
+  }
+  ~Scene() { dlg.OnBnClickedEnd(); }
+};
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -73,58 +89,37 @@ int main(int argc, char** argv) {
     return 2;
   }
   {
-    varnel::PipelineState state;
-    varnel::port::SimEnv env;
-    varnel::ui::StandInDialogs dialogs(state);
-    varnel::ui::CVarnelDlg dlg(state, env, dialogs);
-    dlg.show();
-    for (int i = 0; i < varnel::kStageCount; ++i)
-      state.stages[i].speedMs = kSpeeds[i];
-    dlg.OnBnClickedStart();
-    dlg.OpenInspector();
-    Run(env, dlg, 30'000);
-    if (!Shoot(*dlg.inspector(), 0, argv[1])) return 1;
-    if (!Shoot(*dlg.inspector(), 2, argv[2])) return 1;
-    dlg.OnBnClickedEnd();
+    Scene scene;
+    scene.dlg.OnBnClickedStart();
+    scene.dlg.OpenInspector();
+    Run(scene.env, scene.dlg, 30'000);
+    if (!Shoot(*scene.dlg.inspector(), 0, argv[1])) return 1;
+    if (!Shoot(*scene.dlg.inspector(), 2, argv[2])) return 1;
   }
   {
-    varnel::PipelineState state;
-    varnel::port::SimEnv env;
-    varnel::ui::StandInDialogs dialogs(state);
-    varnel::ui::CVarnelDlg dlg(state, env, dialogs);
-    dlg.show();
-    for (int i = 0; i < varnel::kStageCount; ++i)
-      state.stages[i].speedMs = kSpeeds[i];
-    state.stage(varnel::StageId::Get).threadCount = 0;
-    dlg.OnBnClickedStart();
-    dlg.OpenInspector();
-    Run(env, dlg, 120'000);
-    if (!Shoot(*dlg.inspector(), 0, argv[3])) return 1;
-    dlg.OnBnClickedEnd();
+    Scene scene;
+    scene.state.stage(varnel::StageId::Get).threadCount = 0;
+    scene.dlg.OnBnClickedStart();
+    scene.dlg.OpenInspector();
+    Run(scene.env, scene.dlg, 120'000);
+    if (!Shoot(*scene.dlg.inspector(), 0, argv[3])) return 1;
   }
   {
-    varnel::PipelineState state;
-    varnel::port::SimEnv env;
-    varnel::ui::StandInDialogs dialogs(state);
-    varnel::ui::CVarnelDlg dlg(state, env, dialogs);
-    dlg.show();
-    for (int i = 0; i < varnel::kStageCount; ++i)
-      state.stages[i].speedMs = kSpeeds[i];
-    varnel::ui::SimulationControl& sim = dlg.simulation();
+    Scene scene;
+    varnel::ui::SimulationControl& sim = scene.dlg.simulation();
     sim.SetMode(varnel::ui::SimulationControl::Mode::kSimulatedClock);
-    dlg.OnBnClickedStart();
-    dlg.OpenInspector();
+    scene.dlg.OnBnClickedStart();
+    scene.dlg.OpenInspector();
     sim.FastForwardTo(12'000);
     while (sim.fastForwarding()) sim.Tick();
     QString said;
     for (int i = 0; i < 3; ++i) said = sim.Step();
-    varnel::ui::InspectorWindow& inspector = *dlg.inspector();
+    varnel::ui::InspectorWindow& inspector = *scene.dlg.inspector();
     inspector.tabs()->setCurrentIndex(5);
     inspector.simulationPanel()->Refresh();
     inspector.simulationPanel()->stepText()->setText(said);
     QApplication::processEvents();
     if (!Save(inspector, QString::fromLocal8Bit(argv[4]))) return 1;
-    dlg.OnBnClickedEnd();
   }
   return 0;
 }

@@ -87,15 +87,13 @@ std::string DescribeEvent(const port::Event& e, const RunHistory& h) {
     case EventKind::kExited:
       return who + " 退出";
     case EventKind::kItemEntered:
-      return item + " 进入 " +
-             (e.value >= 0 && e.value < kBufferCount
-                  ? BufferName(static_cast<BufferId>(e.value))
-                  : "?");
-    case EventKind::kItemLeft:
-      return item + " 离开 " +
-             (e.value >= 0 && e.value < kBufferCount
-                  ? BufferName(static_cast<BufferId>(e.value))
-                  : "?");
+    case EventKind::kItemLeft: {
+      const char* buffer = e.value >= 0 && e.value < kBufferCount
+                               ? BufferName(static_cast<BufferId>(e.value))
+                               : "?";
+      return item + (e.kind == EventKind::kItemEntered ? " 进入 " : " 离开 ") +
+             buffer;
+    }
   }
   return who;
 }
