@@ -6,6 +6,11 @@
 // the classic dialog manager does: one horizontal unit is a quarter of the
 // average width of the Latin letters, one vertical unit an eighth of the
 // font height. A dialog therefore keeps its proportions on any font and DPI.
+// Where a template's texts need more room than these units give (a Chinese
+// font draws its glyphs wider than its Latin letters), the units of that
+// dialog grow until each text fits before the next control. Then a static
+// text that is still too tall grows downwards into free room, and a group
+// box reaches around the controls it holds.
 
 #include <QFont>
 #include <QRect>
@@ -26,7 +31,10 @@ struct DialogUnitScale {
 // The dialog font at `pointSize`, with fallbacks that have Chinese glyphs.
 QFont DialogFont(int pointSize);
 DialogUnitScale ScaleForFont(const QFont& font);
+// The rectangle whose edges are the rounded scaled edges of x, y, w, h.
 QRect ToPixels(const DialogUnitScale& scale, int x, int y, int w, int h);
+// The scale a dialog made by BuildDialog uses.
+DialogUnitScale ScaleOf(const QDialog& dialog);
 
 // A trackbar with tooltips shows its value while it is dragged, worded by
 // this property of the slider: a QString with %1 for the value ("%1" when

@@ -46,12 +46,14 @@ TEST(DialogUnitsTest, ScaleIsQuarterAverageLetterWidthAndEighthHeight) {
   EXPECT_GT(s.y, 0);
 }
 
-TEST(DialogUnitsTest, ToPixelsRoundsEachNumberOnItsOwn) {
+TEST(DialogUnitsTest, ToPixelsRoundsTheEdges) {
   const DialogUnitScale s{1.5, 2.25};
   EXPECT_EQ(ToPixels(s, 0, 0, 0, 0), QRect(0, 0, 0, 0));
-  // 1 * 1.5 = 1.5 -> 2; 3 * 1.5 = 4.5 -> 5; 1 * 2.25 -> 2; 3 * 2.25 = 6.75
-  // -> 7.
-  EXPECT_EQ(ToPixels(s, 1, 1, 3, 3), QRect(2, 2, 5, 7));
+  // Left 1 * 1.5 = 1.5 -> 2, right 4 * 1.5 = 6; top 1 * 2.25 -> 2, bottom
+  // 4 * 2.25 = 9.
+  EXPECT_EQ(ToPixels(s, 1, 1, 3, 3), QRect(2, 2, 4, 7));
+  // Controls that touch in dialog units touch in pixels.
+  EXPECT_EQ(ToPixels(s, 1, 1, 3, 3).right() + 1, ToPixels(s, 4, 1, 3, 3).x());
   EXPECT_EQ(ToPixels(s, 386, 224, 10, 8), QRect(579, 504, 15, 18));
   const DialogUnitScale classic{6.0 / 4.0, 13.0 / 8.0};  // 6 x 13 base units
   EXPECT_EQ(ToPixels(classic, 14, 16, 314, 181), QRect(21, 26, 471, 294));
@@ -73,8 +75,7 @@ struct Built {
   ControlMap map;
   DialogUnitScale scale;
   explicit Built(const res::DialogTemplate& t)
-      : map(BuildDialog(dialog, t)),
-        scale(ScaleForFont(DialogFont(t.pointSize))) {}
+      : map(BuildDialog(dialog, t)), scale(ScaleOf(dialog)) {}
 };
 
 TEST(DialogBuilderTest, MainWindowControlsSitAtTheirTemplateRects) {
