@@ -56,8 +56,10 @@ class QtTextsTest : public ::testing::Test {
 
 TEST_F(QtTextsTest, TheProgramsBoxesHaveChineseButtons) {
   std::vector<std::string> notice, question;
+  // The buttons are copied: an initializer list's array ends with the
+  // call that made it, before the box shows.
   auto read = [](std::vector<std::string>& into,
-                 std::initializer_list<QMessageBox::StandardButton> buttons) {
+                 std::vector<QMessageBox::StandardButton> buttons) {
     return [&into, buttons](QWidget* w) {
       auto* box = static_cast<QMessageBox*>(w);
       for (QMessageBox::StandardButton b : buttons)
