@@ -2,8 +2,8 @@
 
 // The application object: names the program to the platform (settings key,
 // version, icon), puts Qt's own texts into Chinese and shows the main
-// window modally. When the window has closed, however, the program ends:
-// InitInstance returns false and main returns.
+// window modally. The program ends when that window closes: InitInstance
+// returns false and main returns.
 
 #include <QApplication>
 #include <chrono>

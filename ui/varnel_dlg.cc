@@ -97,7 +97,7 @@ RunPhase CVarnelDlg::Phase() const {
 }
 
 void CVarnelDlg::ConnectButtons() {
-  // The message map: BN_CLICKED of each command button.
+  // Each command button's click goes to its handler.
   struct Entry {
     int id;
     void (CVarnelDlg::*handler)();
