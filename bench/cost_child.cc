@@ -84,8 +84,8 @@ int Soak(const Options& o) {
   // The first minute (a quarter of a shorter soak) settles the allocator;
   // then the highest sample of the last half against that of the half
   // before.
-  const std::size_t skip = std::max<std::size_t>(
-      std::min<std::size_t>(60, samples.size() / 4), 1);
+  const std::size_t skip =
+      std::max<std::size_t>(std::min<std::size_t>(60, samples.size() / 4), 1);
   const std::size_t mid = skip + (samples.size() - skip) / 2;
   const double early =
       *std::max_element(samples.begin() + skip, samples.begin() + mid);

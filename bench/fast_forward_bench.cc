@@ -32,9 +32,9 @@ double FastForwardSeconds(const RunConfig& config, std::int64_t* reachedMs) {
   sim.FastForwardTo(kTenMinutesMs);
   while (sim.fastForwarding())
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  const double seconds = std::chrono::duration<double>(
-                             std::chrono::steady_clock::now() - begin)
-                             .count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin)
+          .count();
   *reachedMs = sim.NowMs();
   std::printf("  %llu scheduling steps\n",
               static_cast<unsigned long long>(sim.Steps()));
@@ -49,15 +49,17 @@ void RunFastForwardBench(const Options&) {
   const double normal = FastForwardSeconds(DefaultConfig(), &reached);
   PrintAtMost("fast-forward 10 simulated minutes, default configuration",
               normal, 1.0, "s", 3);
-  PrintInfo("  speed", Fixed(static_cast<double>(reached) / 1000.0 / normal, 0) +
-                           "x real time",
-            "reached " + std::to_string(reached) + " ms");
+  PrintInfo(
+      "  speed",
+      Fixed(static_cast<double>(reached) / 1000.0 / normal, 0) + "x real time",
+      "reached " + std::to_string(reached) + " ms");
   const double busy = FastForwardSeconds(SaturatingConfig(), &reached);
   PrintAtMost("fast-forward 10 simulated minutes, 60 workers, pauses 0", busy,
               5.0, "s", 3);
-  PrintInfo("  speed", Fixed(static_cast<double>(reached) / 1000.0 / busy, 0) +
-                           "x real time",
-            "reached " + std::to_string(reached) + " ms");
+  PrintInfo(
+      "  speed",
+      Fixed(static_cast<double>(reached) / 1000.0 / busy, 0) + "x real time",
+      "reached " + std::to_string(reached) + " ms");
 }
 
 }  // namespace varnel::bench

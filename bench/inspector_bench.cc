@@ -52,9 +52,9 @@ Phase RunPhase(bool inspectorOpen, double seconds) {
   const int refreshesBefore = inspector ? inspector->refreshes() : 0;
   const auto begin = std::chrono::steady_clock::now();
   PumpEvents(seconds * 1000);
-  const double elapsed = std::chrono::duration<double>(
-                             std::chrono::steady_clock::now() - begin)
-                             .count();
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin)
+          .count();
   Phase p;
   p.itemsPerSecond =
       static_cast<double>(CompletedTransfers(rig.state()) - before) / elapsed;
@@ -77,8 +77,7 @@ void RunInspectorBench(const Options& o) {
   const double seconds = o.Seconds(30, 10);
   const Phase closed = RunPhase(false, seconds);
   const Phase open = RunPhase(true, seconds);
-  const std::string basis =
-      Fixed(seconds, 0) + " s each, 60 workers, pauses 0";
+  const std::string basis = Fixed(seconds, 0) + " s each, 60 workers, pauses 0";
   PrintInfo("inspector closed: transfers/s, view call p99",
             Fixed(closed.itemsPerSecond, 2) + ", " +
                 Fixed(closed.viewCallP99Ms, 3) + " ms",

@@ -7,8 +7,8 @@
 #include <exception>
 #include <memory>
 
-#include "bench_options.h"
 #include "background_load.h"
+#include "bench_options.h"
 #include "benchmarks.h"
 #include "report.h"
 #include "window_rig.h"

@@ -63,10 +63,10 @@ void EngineSlice(const RunConfig& config, double seconds, Tally& tally,
   if (eventsDrained != nullptr) *eventsDrained += window.EventsDrained();
 }
 
-void DirectSlice(const RunConfig& config, DirectPipeline::Calls calls,
-                 double seconds, Tally& tally,
-                 DirectPipeline::Semaphores semaphores =
-                     DirectPipeline::Semaphores::kStd) {
+void DirectSlice(
+    const RunConfig& config, DirectPipeline::Calls calls, double seconds,
+    Tally& tally,
+    DirectPipeline::Semaphores semaphores = DirectPipeline::Semaphores::kStd) {
   NullView view;
   DirectPipeline pipeline(config, view, calls, semaphores);
   const double cpu = ProcessCpuSeconds();
@@ -117,8 +117,8 @@ void Measure(const RunConfig& config, const Options& o) {
                 " us, condvar " + Fixed(condvar.CpuMicrosPerTransfer(), 1) +
                 " us",
             "all threads; steadier than the rates on a loaded machine");
-  const double better = std::min(direct.CpuMicrosPerTransfer(),
-                                 condvar.CpuMicrosPerTransfer());
+  const double better =
+      std::min(direct.CpuMicrosPerTransfer(), condvar.CpuMicrosPerTransfer());
   PrintAtMost(prefix + " engine CPU per transfer / better yardstick",
               better > 0 ? engine.CpuMicrosPerTransfer() / better : 0, 2.0);
   PrintInfo(prefix + " engine/direct spread",

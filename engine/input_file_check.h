@@ -11,12 +11,12 @@
 namespace varnel {
 
 enum class InputFileProblem {
-  kNone,          // a readable regular file
-  kNoPath,        // the path is empty
-  kMissing,       // nothing, or a broken link, under that name
+  kNone,     // a readable regular file
+  kNoPath,   // the path is empty
+  kMissing,  // nothing, or a broken link, under that name
   kDirectory,
   kFifo,
-  kDevice,        // a character or block device
+  kDevice,  // a character or block device
   kSocket,
   kNotRegular,    // any other kind of file
   kNoPermission,  // a regular file the user may not read

@@ -75,8 +75,8 @@ LineRead ReadLineAt(const std::string& path, std::int64_t pos) {
     if (room <= 0) break;
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::int64_t>(room, kChunkBytes));
-    const ssize_t got =
-        ReadAt(fd.get(), chunk, want, pos + static_cast<std::int64_t>(raw.size()));
+    const ssize_t got = ReadAt(fd.get(), chunk, want,
+                               pos + static_cast<std::int64_t>(raw.size()));
     if (got < 0) return none;  // a read error
     if (got == 0) break;       // the end of the file
     std::size_t take = static_cast<std::size_t>(got);

@@ -213,7 +213,6 @@ QWidget* BuildControl(QDialog& dialog, const res::ControlSpec& c,
   return new QWidget(&dialog);
 }
 
-
 bool IsTextLabel(const QWidget* w) {
   return qobject_cast<const QLabel*>(w) && !w->property("varnelIcon").toBool();
 }
@@ -257,8 +256,7 @@ DialogUnitScale TextScale(const res::DialogTemplate& t,
     double fx = 1.0;
     double fy = 1.0;
     // `pixels` must fit in the `units` from `from`, at `unit` pixels each.
-    auto need = [](double pixels, int from, int units, double unit,
-                   double& f) {
+    auto need = [](double pixels, int from, int units, double unit, double& f) {
       const long have =
           std::lround((from + units) * unit) - std::lround(from * unit);
       if (units > 0 && have < pixels)
@@ -273,24 +271,24 @@ DialogUnitScale TextScale(const res::DialogTemplate& t,
         if (label->text().isEmpty()) continue;
         const int room = TextRoomRight(t, c) - c.x;
         const QRect own = ToPixels(scale, c.x, c.y, c.w, c.h);
-        const QRect wrapped = QFontMetrics(label->font())
-                                  .boundingRect(QRect(0, 0, own.width(), 1 << 20),
-                                                LabelFlags(label), label->text());
+        const QRect wrapped =
+            QFontMetrics(label->font())
+                .boundingRect(QRect(0, 0, own.width(), 1 << 20),
+                              LabelFlags(label), label->text());
         if (room == c.w && wrapped.width() <= own.width() &&
             wrapped.height() <= own.height())
           continue;  // it wraps within its own rectangle
-        const double line = std::ceil(
-            fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft,
-                            label->text())
-                .width());
+        const double line =
+            std::ceil(fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft,
+                                      label->text())
+                          .width());
         need(line, c.x, room, scale.x, fx);
       } else if (qobject_cast<QPushButton*>(w) ||
                  qobject_cast<QRadioButton*>(w)) {
         const QString text = static_cast<QAbstractButton*>(w)->text();
-        const QSize frame =
-            TextFrame(w, qobject_cast<QPushButton*>(w)
-                             ? QStyle::SE_PushButtonContents
-                             : QStyle::SE_RadioButtonContents);
+        const QSize frame = TextFrame(w, qobject_cast<QPushButton*>(w)
+                                             ? QStyle::SE_PushButtonContents
+                                             : QStyle::SE_RadioButtonContents);
         need(std::ceil(fm.horizontalAdvance(text)) + frame.width(), c.x, c.w,
              scale.x, fx);
         need(std::ceil(fm.height()) + frame.height(), c.y, c.h, scale.y, fy);
@@ -338,17 +336,17 @@ QMargins GroupBoxInside(QGroupBox* box) {
 
 // A static text taller than its control grows downwards as far as the
 // controls below it and the frame it sits in allow.
-void GrowLabelsToTheirText(QDialog& dialog, const std::vector<QWidget*>& widgets) {
+void GrowLabelsToTheirText(QDialog& dialog,
+                           const std::vector<QWidget*>& widgets) {
   for (QWidget* w : widgets) {
     if (!IsTextLabel(w)) continue;
     auto* label = static_cast<QLabel*>(w);
     if (label->text().isEmpty()) continue;
     const QRect g = label->geometry();
-    const int height =
-        QFontMetrics(label->font())
-            .boundingRect(QRect(0, 0, g.width(), 1 << 20), LabelFlags(label),
-                          label->text())
-            .height();
+    const int height = QFontMetrics(label->font())
+                           .boundingRect(QRect(0, 0, g.width(), 1 << 20),
+                                         LabelFlags(label), label->text())
+                           .height();
     if (height <= g.height()) continue;
     QRect grown(g.topLeft(), QSize(g.width(), height));
     bool free = dialog.rect().contains(grown);
@@ -356,8 +354,9 @@ void GrowLabelsToTheirText(QDialog& dialog, const std::vector<QWidget*>& widgets
       if (o == w || !free) continue;
       if (auto* box = qobject_cast<QGroupBox*>(o)) {
         if (box->geometry().contains(g.center()))
-          free = box->geometry().marginsRemoved(GroupBoxInside(box)).contains(
-              grown);
+          free = box->geometry()
+                     .marginsRemoved(GroupBoxInside(box))
+                     .contains(grown);
       } else if (!o->geometry().intersects(g)) {
         free = !o->geometry().intersects(grown);
       }

@@ -35,7 +35,8 @@ QString InputFileNoticeText(const QString& path, const InputFileCheck& check) {
   if (check.ok()) return QString();
   if (check.problem == InputFileProblem::kNoPath)
     return QStringLiteral("请指定一个文本文件作为输入。");
-  return QStringLiteral("无法读取文件“%1”：%2。\n请选择一个可以读取的普通文本文件。")
+  return QStringLiteral(
+             "无法读取文件“%1”：%2。\n请选择一个可以读取的普通文本文件。")
       .arg(path, Reason(check));
 }
 

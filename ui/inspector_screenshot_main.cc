@@ -15,13 +15,13 @@
 #include <QTabWidget>
 #include <cstdio>
 
+#include <QLabel>
 #include "inspector/inspector_window.h"
 #include "inspector/run_recorder.h"
 #include "inspector/simulation_panel.h"
-#include "simulation/simulation_control.h"
-#include <QLabel>
 #include "pipeline_state.h"
 #include "port/sim_env.h"
+#include "simulation/simulation_control.h"
 #include "stand_in_dialogs.h"
 #include "varnel_app.h"
 #include "varnel_dlg.h"
@@ -50,8 +50,7 @@ void Run(varnel::port::SimEnv& env, varnel::ui::CVarnelDlg& dlg, int ms) {
   QApplication::processEvents();
 }
 
-bool Shoot(varnel::ui::InspectorWindow& inspector, int tab,
-           const char* path) {
+bool Shoot(varnel::ui::InspectorWindow& inspector, int tab, const char* path) {
   inspector.tabs()->setCurrentIndex(tab);
   inspector.Refresh();
   QApplication::processEvents();

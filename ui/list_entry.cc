@@ -22,14 +22,17 @@ constexpr std::size_t kShownBytesAtMost = 4 * kListShownChars;
 // false, leaving `shown` alone, when the text has no more characters than
 // that. Decodes only the bytes it shows.
 bool Shorten(const std::string& text, QString& shown) {
-  if (text.size() <= kListShownChars) return false;  // one byte per char at least
+  if (text.size() <= kListShownChars)
+    return false;  // one byte per char at least
   const std::size_t head = std::min(text.size(), kShownBytesAtMost + 1);
-  const QString start = QString::fromUtf8(text.data(), static_cast<qsizetype>(head));
+  const QString start =
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(head));
   // Count characters, not UTF-16 units: a surrogate pair is one.
   qsizetype units = 0;
   int chars = 0;
   while (units < start.size() && chars < kListShownChars) {
-    units += start.at(units).isHighSurrogate() && units + 1 < start.size() ? 2 : 1;
+    units +=
+        start.at(units).isHighSurrogate() && units + 1 < start.size() ? 2 : 1;
     ++chars;
   }
   if (units >= start.size() && head == text.size()) return false;

@@ -20,9 +20,9 @@ void KeepCaptionRoom(QMessageBox& box) {
       QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) +
       kTitleBarButtons * kTitleBarButtonWidth;
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum,
-                                  QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
+    grid->addItem(
+        new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+        grid->rowCount(), 0, 1, grid->columnCount());
   }
 }
 

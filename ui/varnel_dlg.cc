@@ -2,10 +2,10 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QMenu>
-#include <QPainter>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -13,12 +13,12 @@
 
 #include "about_dlg.h"
 #include "app_icon.h"
+#include "control_ids.h"
 #include "inspector/inspector_window.h"
 #include "inspector/run_recorder.h"
+#include "main_templates.h"
 #include "simulation/replayable_dialogs.h"
 #include "simulation/simulation_control.h"
-#include "control_ids.h"
-#include "main_templates.h"
 #include "strings.h"
 #include "view_binding.h"
 
@@ -59,9 +59,9 @@ CVarnelDlg::CVarnelDlg(PipelineState& state, port::Env& env,
   // The inspector's record of the run is kept from the start, so that it
   // shows the whole run whenever it is opened.
   recorder_ = new RunRecorder(*env_, this);
-  simulation_ = new SimulationControl(*env_, env, state_, *runControl_,
-                                      *runDialogs_, *recorder_,
-                                      [this] { return Phase(); }, this);
+  simulation_ = new SimulationControl(
+      *env_, env, state_, *runControl_, *runDialogs_, *recorder_,
+      [this] { return Phase(); }, this);
   ConnectButtons();
   ConnectInspector();
   OnInitDialog();

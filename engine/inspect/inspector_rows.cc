@@ -51,7 +51,8 @@ bool ByStageAndSlot(const port::WorkerInfo* a, const port::WorkerInfo* b) {
 
 std::string WorkerLabel(const port::WorkerInfo& w) {
   if (const std::optional<StageId> stage = StageOfWorker(w))
-    return std::string(StageName(*stage)) + " #" + std::to_string(w.tag.slot + 1);
+    return std::string(StageName(*stage)) + " #" +
+           std::to_string(w.tag.slot + 1);
   return w.name;
 }
 
@@ -108,7 +109,8 @@ std::vector<ThreadRow> ThreadRows(const port::Snapshot& s,
     }
     r.holds = Join(holds);
     r.forUs = std::max<std::int64_t>(0, s.nowUs - w->sinceUs);
-    if (const WorkerTrack* t = h.FindWorker(w->id)) r.itemsMoved = t->itemsMoved;
+    if (const WorkerTrack* t = h.FindWorker(w->id))
+      r.itemsMoved = t->itemsMoved;
     rows.push_back(std::move(r));
   }
   return rows;
@@ -176,7 +178,8 @@ std::string DurationText(std::int64_t us) {
     std::snprintf(text, sizeof text, "%d 秒", static_cast<int>(seconds));
   } else {
     const long long whole = static_cast<long long>(seconds);
-    std::snprintf(text, sizeof text, "%lld 分 %02lld 秒", whole / 60, whole % 60);
+    std::snprintf(text, sizeof text, "%lld 分 %02lld 秒", whole / 60,
+                  whole % 60);
   }
   return text;
 }

@@ -17,10 +17,10 @@ namespace varnel::inspect {
 
 struct ThreadRow {
   port::WorkerId id = port::kNoWorker;
-  std::string name;      // "Move1 #2"
+  std::string name;  // "Move1 #2"
   WorkerState state = WorkerState::kStarting;
-  std::string waitsFor;  // "Buffer2 的空位（0/10）", or ""
-  std::string holds;     // "Buffer1 的锁、Buffer2 的空位", or ""
+  std::string waitsFor;    // "Buffer2 的空位（0/10）", or ""
+  std::string holds;       // "Buffer1 的锁、Buffer2 的空位", or ""
   std::int64_t forUs = 0;  // in its present place since
   int itemsMoved = 0;
 };
@@ -53,8 +53,7 @@ std::string WorkerLabel(const port::WorkerInfo& w);
 std::string ObjectLabel(const port::ObjectTag& tag, const std::string& name);
 
 // One row per live worker, by stage and slot.
-std::vector<ThreadRow> ThreadRows(const port::Snapshot& s,
-                                  const RunHistory& h);
+std::vector<ThreadRow> ThreadRows(const port::Snapshot& s, const RunHistory& h);
 // One row per buffer of the run; none before the first Start.
 std::vector<BufferRow> BufferRows(const port::Snapshot& s);
 std::vector<StageRow> StageRows(const port::Snapshot& s, const RunHistory& h);

@@ -74,9 +74,9 @@ std::size_t RunHistory::ApproximateBytes() const {
 void RunHistory::Observe(const port::Snapshot& s) {
   // The run's clock stops with its last worker: an ended run keeps its
   // length and its rates.
-  const bool running = std::any_of(
-      workers_.begin(), workers_.end(),
-      [](const auto& entry) { return !entry.second.exited; });
+  const bool running =
+      std::any_of(workers_.begin(), workers_.end(),
+                  [](const auto& entry) { return !entry.second.exited; });
   if (running) nowUs_ = std::max(nowUs_, s.nowUs);
   for (const port::SemaphoreInfo& sem : s.semaphores) {
     ObjectInfo& o = objects_[sem.id];
@@ -84,8 +84,7 @@ void RunHistory::Observe(const port::Snapshot& s) {
     o.name = sem.name;
     o.semaphore = true;
     o.maximum = sem.maximum;
-    o.initial =
-        sem.tag.kind == port::ObjectKind::kFreePlaces ? sem.maximum : 0;
+    o.initial = sem.tag.kind == port::ObjectKind::kFreePlaces ? sem.maximum : 0;
   }
   for (const port::LockInfo& lock : s.locks) {
     ObjectInfo& o = objects_[lock.id];
@@ -102,9 +101,9 @@ void RunHistory::Consume(const port::EventBatch& batch) {
   for (port::Event e : batch.events) {
     e.time *= batch.unitUs;
     if (e.kind == EventKind::kWorkerCreated) {
-      const bool previousRunGone = std::all_of(
-          workers_.begin(), workers_.end(),
-          [](const auto& entry) { return entry.second.exited; });
+      const bool previousRunGone =
+          std::all_of(workers_.begin(), workers_.end(),
+                      [](const auto& entry) { return entry.second.exited; });
       if (previousRunGone) BeginRun(e.time);
     }
     if (workers_.empty() && e.kind != EventKind::kWorkerCreated) continue;
@@ -138,7 +137,8 @@ void RunHistory::NoteState(WorkerTrack& w, std::int64_t us) {
 
 void RunHistory::NoteFill(int buffer, int delta, std::int64_t us) {
   Fill& f = fill_[buffer];
-  f.itemUs += static_cast<double>(f.count) * static_cast<double>(us - f.sinceUs);
+  f.itemUs +=
+      static_cast<double>(f.count) * static_cast<double>(us - f.sinceUs);
   f.sinceUs = us;
   f.count = std::max(0, f.count + delta);
 }
@@ -151,8 +151,8 @@ void RunHistory::Apply(const port::Event& e) {
     if (e.value >= 0 && e.value < kStageCount) {
       w.stage = static_cast<StageId>(e.value);
       w.slot = e.detail;
-      w.name = std::string(StageName(*w.stage)) + " #" +
-               std::to_string(w.slot + 1);
+      w.name =
+          std::string(StageName(*w.stage)) + " #" + std::to_string(w.slot + 1);
     } else {
       w.name = "#" + std::to_string(e.worker);
     }
@@ -169,7 +169,8 @@ void RunHistory::Apply(const port::Event& e) {
       break;
     case EventKind::kBlock:
       w.block = static_cast<port::Block>(e.detail);
-      if (w.block == port::Block::kSemaphore || w.block == port::Block::kMutex) {
+      if (w.block == port::Block::kSemaphore ||
+          w.block == port::Block::kMutex) {
         w.blockedOn = e.object;
         w.blockedSinceUs = e.time;
       }
@@ -245,12 +246,13 @@ void RunHistory::Trim() {
     for (auto& [id, w] : workers_) {
       while (w.stretches.size() > 1 && w.stretches[1].startUs <= horizon) {
         w.stretches.pop_front();
-        droppedBeforeUs_ = std::max(droppedBeforeUs_, w.stretches.front().startUs);
+        droppedBeforeUs_ =
+            std::max(droppedBeforeUs_, w.stretches.front().startUs);
       }
     }
   }
-  while (!events_.empty() &&
-         (events_.size() > limits_.maxEvents || events_.front().time < horizon)) {
+  while (!events_.empty() && (events_.size() > limits_.maxEvents ||
+                              events_.front().time < horizon)) {
     droppedBeforeUs_ = std::max(droppedBeforeUs_, events_.front().time + 1);
     events_.pop_front();
   }
@@ -294,8 +296,9 @@ double RunHistory::MeanFill(BufferId b) const {
   const std::int64_t span = nowUs_ - startUs_;
   if (span <= 0) return static_cast<double>(f.count);
   const double upToNow =
-      f.itemUs + static_cast<double>(f.count) *
-                     static_cast<double>(std::max<std::int64_t>(0, nowUs_ - f.sinceUs));
+      f.itemUs +
+      static_cast<double>(f.count) *
+          static_cast<double>(std::max<std::int64_t>(0, nowUs_ - f.sinceUs));
   return upToNow / static_cast<double>(span);
 }
 

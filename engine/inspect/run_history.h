@@ -93,7 +93,9 @@ class WaitSamples {
   // The 95th percentile (nearest rank) of the waits kept, in milliseconds;
   // 0 when there are none.
   double P95Ms() const;
-  std::size_t Bytes() const { return samples_.capacity() * sizeof(std::int64_t); }
+  std::size_t Bytes() const {
+    return samples_.capacity() * sizeof(std::int64_t);
+  }
 
  private:
   std::size_t keep_;

@@ -26,7 +26,8 @@ class EnvWrapper : public Env {
   std::shared_ptr<Semaphore> CreateSemaphore(int initial, int maximum,
                                              std::string name,
                                              ObjectTag tag = {}) override {
-    return target_.load()->CreateSemaphore(initial, maximum, std::move(name), tag);
+    return target_.load()->CreateSemaphore(initial, maximum, std::move(name),
+                                           tag);
   }
   std::shared_ptr<Mutex> CreateMutex(std::string name,
                                      ObjectTag tag = {}) override {
@@ -50,7 +51,8 @@ class EnvWrapper : public Env {
   }
   WorkerId CreateWorker(std::string name, std::function<void()> routine,
                         WorkerTag tag = {}) override {
-    return target_.load()->CreateWorker(std::move(name), std::move(routine), tag);
+    return target_.load()->CreateWorker(std::move(name), std::move(routine),
+                                        tag);
   }
   void Suspend(WorkerId id) override { target_.load()->Suspend(id); }
   void Resume(WorkerId id) override { target_.load()->Resume(id); }

@@ -14,7 +14,8 @@ std::optional<RunConfig> ConfigOf(const PipelineState& s) {
     c.threads[i] = s.stages[i].threadCount;
     c.pausesMs[i] = s.stages[i].speedMs;
   }
-  for (int i = 0; i < kBufferCount; ++i) c.capacities[i] = s.buffers[i].capacity;
+  for (int i = 0; i < kBufferCount; ++i)
+    c.capacities[i] = s.buffers[i].capacity;
   c.input = s.inputMode;
   if (c.input == InputMode::FromFile) {
     std::ifstream in(s.inputFilePath, std::ios::binary);
@@ -37,7 +38,8 @@ void ApplyConfig(const RunConfig& c, const std::string& inputPath,
     s.stages[i].threadCount = c.threads[i];
     s.stages[i].speedMs = c.pausesMs[i];
   }
-  for (int i = 0; i < kBufferCount; ++i) s.buffers[i].capacity = c.capacities[i];
+  for (int i = 0; i < kBufferCount; ++i)
+    s.buffers[i].capacity = c.capacities[i];
   s.inputMode = c.input;
   if (c.input == InputMode::FromFile) {
     s.inputFilePath = inputPath;

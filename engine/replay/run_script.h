@@ -24,7 +24,7 @@ struct RunConfig {
   std::array<int, kStageCount> pausesMs{};
   std::array<int, kBufferCount> capacities{};
   InputMode input = InputMode::RandomChar;
-  std::string inputBytes;      // the file's bytes in file mode
+  std::string inputBytes;       // the file's bytes in file mode
   std::int64_t inputStart = 0;  // where reading began
   bool operator==(const RunConfig&) const = default;
 };

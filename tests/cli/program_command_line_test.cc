@@ -54,7 +54,7 @@ std::string ReadFile(const std::string& path) {
 // Runs the program with args; its stdout goes to stdout_path when given
 // (otherwise to a file that is read back), its stderr to a file.
 Ran RunProgram(const std::vector<std::string>& args,
-        const char* stdout_path = nullptr) {
+               const char* stdout_path = nullptr) {
   const std::string dir = testing::TempDir();
   std::string out_path = dir + "varnel_cli_out_XXXXXX";
   std::string err_path = dir + "varnel_cli_err_XXXXXX";
@@ -103,8 +103,7 @@ Ran RunProgram(const std::vector<std::string>& args,
       kill(pid, SIGKILL);
       waitpid(pid, &wstatus, 0);
     }
-    ran.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus)
-                                    : -WTERMSIG(wstatus);
+    ran.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
   }
   close(out_fd);
   close(err_fd);

@@ -155,7 +155,9 @@ TEST(RunScriptTest, ProblemsAreNamed) {
       {"HugeCapacity", [](RunScript& s) { s.config.capacities[3] = 1 << 30; },
        "Buffer4 的容量不在 0 到 20 之间"},
       {"ContinueWithoutPause",
-       [](RunScript& s) { s.commands = {{5, 10, Command::kContinue}}; },
+       [](RunScript& s) {
+         s.commands = {{5, 10, Command::kContinue}};
+       },
        "“继续”出现在没有暂停的运行中"},
       {"PauseTwice",
        [](RunScript& s) {

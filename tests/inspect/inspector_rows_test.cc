@@ -76,13 +76,12 @@ TEST_F(InspectorRowsTest, ThreadsSayWhatEachWaitsForAndHolds) {
   for (const inspect::ThreadRow& r : inspect::ThreadRows(snapshot, history))
     lines.push_back({r.name, r.state, r.waitsFor, r.holds,
                      inspect::DurationText(r.forUs), r.itemsMoved});
-  EXPECT_EQ(lines,
-            (std::vector<ThreadLine>{
-                {"Put #1", WorkerState::kWaiting, "Buffer1 的空位（0/1）", "",
-                 "8.5 秒", 2},
-                {"Move1 #1", WorkerState::kWaiting, "Buffer2 的空位（0/1）",
-                 "Buffer1 的数据", "8.5 秒", 1},
-            }));
+  EXPECT_EQ(lines, (std::vector<ThreadLine>{
+                       {"Put #1", WorkerState::kWaiting,
+                        "Buffer1 的空位（0/1）", "", "8.5 秒", 2},
+                       {"Move1 #1", WorkerState::kWaiting,
+                        "Buffer2 的空位（0/1）", "Buffer1 的数据", "8.5 秒", 1},
+                   }));
 }
 
 TEST_F(InspectorRowsTest, BuffersShowCountsOwnersAndWaiters) {
@@ -130,10 +129,15 @@ TEST_F(InspectorRowsTest, StatisticsOfStagesAndBuffers) {
 
 TEST(DurationTextTest, SecondsMinutes) {
   const std::pair<std::int64_t, const char*> cases[] = {
-      {0, "0.0 秒"},          {49'999, "0.0 秒"},   {450'000, "0.5 秒"},
-      {9'940'000, "9.9 秒"},  {12'700'000, "12 秒"}, {60'000'000, "1 分 00 秒"},
+      {0, "0.0 秒"},
+      {49'999, "0.0 秒"},
+      {450'000, "0.5 秒"},
+      {9'940'000, "9.9 秒"},
+      {12'700'000, "12 秒"},
+      {60'000'000, "1 分 00 秒"},
       {185'000'000, "3 分 05 秒"}};
-  for (const auto& [us, text] : cases) EXPECT_EQ(inspect::DurationText(us), text) << us;
+  for (const auto& [us, text] : cases)
+    EXPECT_EQ(inspect::DurationText(us), text) << us;
 }
 
 }  // namespace

@@ -59,8 +59,9 @@ TEST(RunHistoryTest, NamesCountsAndBufferContentsAgreeWithThePipeline) {
   EXPECT_EQ(h.Stats(StageId::Get).transfers, taken);
   for (BufferId b : kAllBuffers) {
     const std::deque<std::uint64_t>& ids = rig.Buf(b).itemIds;
-    EXPECT_EQ(std::vector<std::uint64_t>(h.ItemsIn(b).begin(), h.ItemsIn(b).end()),
-              std::vector<std::uint64_t>(ids.begin(), ids.end()))
+    EXPECT_EQ(
+        std::vector<std::uint64_t>(h.ItemsIn(b).begin(), h.ItemsIn(b).end()),
+        std::vector<std::uint64_t>(ids.begin(), ids.end()))
         << BufferName(b);
   }
   EXPECT_EQ(h.lostEvents(), 0u);
@@ -85,9 +86,9 @@ TEST(RunHistoryTest, AnItemsPathRunsFromPutToGet) {
   };
   EXPECT_EQ(stageOf(first->maker), StageId::Put);
   const std::vector<std::pair<BufferId, bool>> path = {
-      {BufferId::Buffer1, true}, {BufferId::Buffer1, false},
+      {BufferId::Buffer1, true},      {BufferId::Buffer1, false},
       {first->steps[2].buffer, true}, {first->steps[2].buffer, false},
-      {BufferId::Buffer4, true}, {BufferId::Buffer4, false}};
+      {BufferId::Buffer4, true},      {BufferId::Buffer4, false}};
   for (std::size_t i = 0; i < path.size(); ++i) {
     EXPECT_EQ(first->steps[i].buffer, path[i].first) << i;
     EXPECT_EQ(first->steps[i].entered, path[i].second) << i;
@@ -120,7 +121,8 @@ TEST(RunHistoryTest, StretchesFollowTheClock) {
   ASSERT_GE(seen.size(), 5u);
   EXPECT_EQ(seen[0].second, WorkerState::kStarting);
   EXPECT_EQ(seen[1], std::make_pair(std::int64_t{0}, WorkerState::kPacing));
-  EXPECT_EQ(seen[2], std::make_pair(std::int64_t{2000}, WorkerState::kProducing));
+  EXPECT_EQ(seen[2],
+            std::make_pair(std::int64_t{2000}, WorkerState::kProducing));
   // Waiting and the window's showing of the entry come before the hold.
   bool transferredAt2000 = false;
   bool writingAt2500 = false;

@@ -126,14 +126,14 @@ TEST_F(ChooseDialogTest, FileModeTakesTheTypedPathAfterTheSettings) {
   ASSERT_TRUE(QFile(typed).open(QIODevice::WriteOnly));
   ModalScript script;
   script
-      .OnDialog(kTitle,
-                [&](QWidget* w) {
-                  Click(w, ids::kFromFile);
-                  // As typed (insert() is what a keystroke's text does).
-                  qobject_cast<QLineEdit*>(Control(w, ids::kFilePath))
-                      ->insert(typed);
-                  Click(w, ids::kConfirm);
-                })
+      .OnDialog(
+          kTitle,
+          [&](QWidget* w) {
+            Click(w, ids::kFromFile);
+            // As typed (insert() is what a keystroke's text does).
+            qobject_cast<QLineEdit*>(Control(w, ids::kFilePath))->insert(typed);
+            Click(w, ids::kConfirm);
+          })
       .OnDialog(kSettingsTitle,
                 [](QWidget* w) { Click(w, res::setting_ids::kCancel); })
       .OnNotice(LetsGo());

@@ -14,8 +14,8 @@
 #include "choose_dlg.h"
 #include "modal_script.h"
 #include "qt_run_dialogs.h"
-#include "special_files.h"
 #include "run_dialog_templates.h"
+#include "special_files.h"
 
 namespace varnel::ui {
 namespace {
@@ -63,7 +63,9 @@ const RefusalCase kRefusals[] = {
      [](const QString& d) { return d + QStringLiteral("/none.txt"); },
      "文件不存在"},
     {"InsideAFile",
-     [](const QString& d) { return WriteFile(d, "f.txt") + QStringLiteral("/x"); },
+     [](const QString& d) {
+       return WriteFile(d, "f.txt") + QStringLiteral("/x");
+     },
      "文件不存在"},
     {"BrokenLink",
      [](const QString& d) { return Link(d, d + QStringLiteral("/none")); },
@@ -85,13 +87,15 @@ const RefusalCase kRefusals[] = {
     {"Socket",
      [](const QString& d) {
        const QString path = d + QStringLiteral("/socket");
-       return varnel::testing::MakeSocket(path.toStdString()) ? path : QString();
+       return varnel::testing::MakeSocket(path.toStdString()) ? path
+                                                              : QString();
      },
      "这是一个套接字"},
     {"Unreadable",
      [](const QString& d) {
        const QString path = WriteFile(d, "secret.txt");
-       return varnel::testing::MakeUnreadable(path.toStdString()) ? path : QString();
+       return varnel::testing::MakeUnreadable(path.toStdString()) ? path
+                                                                  : QString();
      },
      "没有读取它的权限", true},
 };

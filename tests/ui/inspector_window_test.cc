@@ -106,9 +106,9 @@ TEST_F(InspectorWindowTest, TablesShowTheRunAsWorkedOutByHand) {
   window->tabs()->setCurrentIndex(4);
   const auto stages = Cells(window->stageTable(), 8);
   ASSERT_EQ(stages.size(), 6u);
-  EXPECT_EQ(stages[0], (std::vector<std::string>{"Put", "1", "2", "0.20",
-                                                 "250.0 毫秒", "500.0 毫秒",
-                                                 "0.0 毫秒", "0.0 毫秒"}));
+  EXPECT_EQ(stages[0],
+            (std::vector<std::string>{"Put", "1", "2", "0.20", "250.0 毫秒",
+                                      "500.0 毫秒", "0.0 毫秒", "0.0 毫秒"}));
   EXPECT_EQ(Cells(window->fillTable(), 3),
             (std::vector<std::vector<std::string>>{{"Buffer1", "1.00", "1"},
                                                    {"Buffer2", "0.90", "1"},

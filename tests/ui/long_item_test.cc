@@ -79,7 +79,8 @@ QString PatternShown() {
 }
 
 std::string WriteInput(const QTemporaryDir& dir, const std::string& bytes) {
-  const std::string path = dir.filePath(QStringLiteral("long.txt")).toStdString();
+  const std::string path =
+      dir.filePath(QStringLiteral("long.txt")).toStdString();
   std::ofstream out(path, std::ios::binary);
   out << bytes;
   return path;

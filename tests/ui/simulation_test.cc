@@ -130,16 +130,18 @@ TEST_F(SimulationTest, SingleStepsAreToldInWords) {
   sim.SetClockRunning(false);
   std::vector<std::string> told;
   for (int i = 0; i < 8; ++i) told.push_back(sim.Step().toStdString());
-  EXPECT_EQ(told, (std::vector<std::string>{
-                      "Put #1 开始传送前停顿；Put #1 休眠",
-                      "Put #1 开始生成数据；Put #1 开始等待；Put #1 等待 Buffer1 的空位",
-                      "Put #1 取得 Buffer1 的空位；Put #1 等待 Buffer1 的锁",
-                      "Put #1 取得 Buffer1 的锁；Put #1 开始传送；Put #1 请窗口更新",
-                      "窗口执行了一次更新请求",
-                      "窗口已为 Put #1 更新；数据项 #1 进入 Buffer1；Put #1 请窗口更新",
-                      "窗口执行了一次更新请求",
-                      "窗口已为 Put #1 更新；Put #1 请窗口更新",
-                  }));
+  EXPECT_EQ(
+      told,
+      (std::vector<std::string>{
+          "Put #1 开始传送前停顿；Put #1 休眠",
+          "Put #1 开始生成数据；Put #1 开始等待；Put #1 等待 Buffer1 的空位",
+          "Put #1 取得 Buffer1 的空位；Put #1 等待 Buffer1 的锁",
+          "Put #1 取得 Buffer1 的锁；Put #1 开始传送；Put #1 请窗口更新",
+          "窗口执行了一次更新请求",
+          "窗口已为 Put #1 更新；数据项 #1 进入 Buffer1；Put #1 请窗口更新",
+          "窗口执行了一次更新请求",
+          "窗口已为 Put #1 更新；Put #1 请窗口更新",
+      }));
   EXPECT_EQ(sim.Steps(), 8u);
   EXPECT_EQ(sim.NowMs(), 0);
   // The entry is in the list once the window has carried out the call.
@@ -165,15 +167,18 @@ TEST_F(SimulationTest, BadRunFilesAreRefusedAndChangeNothing) {
   QByteArray foreign = good;
   foreign.replace("varnel-run", "other-run");
   QByteArray hugeThreads = good;
-  hugeThreads.replace("\"threads\": [\n            1,", "\"threads\": [\n            1e300,");
+  hugeThreads.replace("\"threads\": [\n            1,",
+                      "\"threads\": [\n            1e300,");
   QByteArray tooMany = good;
-  tooMany.replace("\"capacities\": [\n            10,", "\"capacities\": [\n            21,");
+  tooMany.replace("\"capacities\": [\n            10,",
+                  "\"capacities\": [\n            21,");
   const BadFile cases[] = {
       {"Truncated", good.left(good.size() / 2),
        "这不是 Varnel 的运行文件（不是有效的 JSON 对象）"},
       {"WrongVersion", version2, "文件格式版本 2 无法读取（本程序读取版本 1）"},
       {"ForeignFormat", foreign, "这不是 Varnel 的运行文件"},
-      {"NotAnObject", "[1, 2, 3]", "这不是 Varnel 的运行文件（不是有效的 JSON 对象）"},
+      {"NotAnObject", "[1, 2, 3]",
+       "这不是 Varnel 的运行文件（不是有效的 JSON 对象）"},
       {"HugeNumber", hugeThreads, "“threads” 不是可用的整数"},
       {"OutOfRange", tooMany, "Buffer1 的容量不在 0 到 20 之间"},
   };
@@ -189,10 +194,9 @@ TEST_F(SimulationTest, BadRunFilesAreRefusedAndChangeNothing) {
     const std::string before = h.Picture();
     const auto failure = sim.Load(path);
     ASSERT_TRUE(failure.has_value()) << c.name;
-    EXPECT_EQ(failure->toStdString(),
-              ("无法载入运行文件“" + path + "”：" + QString::fromUtf8(c.reason) +
-               "。")
-                  .toStdString())
+    EXPECT_EQ(failure->toStdString(), ("无法载入运行文件“" + path + "”：" +
+                                       QString::fromUtf8(c.reason) + "。")
+                                          .toStdString())
         << c.name;
     EXPECT_EQ(sim.mode(), SimulationControl::Mode::kRealThreads) << c.name;
     EXPECT_FALSE(sim.hasScript()) << c.name;

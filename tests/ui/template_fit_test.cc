@@ -39,9 +39,12 @@ namespace {
 
 std::string Name(QWidget* w) {
   QString text;
-  if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
-  else if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
-  else if (auto* g = qobject_cast<QGroupBox*>(w)) text = g->title();
+  if (auto* l = qobject_cast<QLabel*>(w))
+    text = l->text();
+  else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    text = b->text();
+  else if (auto* g = qobject_cast<QGroupBox*>(w))
+    text = g->title();
   QString out = QString::fromLatin1(w->metaObject()->className());
   if (!w->objectName().isEmpty()) out += QLatin1Char(' ') + w->objectName();
   if (!text.isEmpty()) out += QStringLiteral(" \"%1\"").arg(text);
@@ -54,7 +57,9 @@ std::string Name(QWidget* w) {
   return out.toStdString();
 }
 
-bool IsIcon(QWidget* w) { return w->property("varnelIcon").toBool(); }
+bool IsIcon(QWidget* w) {
+  return w->property("varnelIcon").toBool();
+}
 
 // Where a label draws its text (in its own coordinates) and the room it
 // has for it.
@@ -138,23 +143,25 @@ std::vector<std::string> TextsThatDoNotFit(QDialog& dialog) {
       opt.text = radio->text();
       const QRect room = radio->style()->subElementRect(
           QStyle::SE_RadioButtonContents, &opt, radio);
-      if (int over = LineOverflow(QFontMetrics(radio->font()), radio->text(),
-                                  room))
+      if (int over =
+              LineOverflow(QFontMetrics(radio->font()), radio->text(), room))
         report(w, "text sticks out by " + std::to_string(over) + " px");
     } else if (auto* button = qobject_cast<QPushButton*>(w)) {
       QStyleOptionButton opt;
       opt.initFrom(button);
       opt.text = button->text();
-      if (button->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
+      if (button->isDefault())
+        opt.features |= QStyleOptionButton::DefaultButton;
       const QRect room = button->style()->subElementRect(
           QStyle::SE_PushButtonContents, &opt, button);
-      if (int over = LineOverflow(QFontMetrics(button->font()),
-                                  button->text(), room))
+      if (int over =
+              LineOverflow(QFontMetrics(button->font()), button->text(), room))
         report(w, "text sticks out by " + std::to_string(over) + " px");
     } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
       if (box->title().isEmpty()) continue;
       const BoxParts parts = MeasureBox(box);
-      const int need = QFontMetrics(box->font()).horizontalAdvance(box->title());
+      const int need =
+          QFontMetrics(box->font()).horizontalAdvance(box->title());
       const int over = std::max({0, need - parts.title.width(),
                                  parts.title.right() - box->geometry().right(),
                                  box->geometry().top() - parts.title.top()});
@@ -177,8 +184,8 @@ std::vector<std::string> TextsThatDoNotFit(QDialog& dialog) {
       // A browse field's button takes its right end; only its height counts.
       if (qobject_cast<BrowseEdit*>(edit)) room.setWidth(1 << 20);
       if (int over = LineOverflow(QFontMetrics(edit->font()), sample, room))
-        report(w, "a line of text sticks out by " + std::to_string(over) +
-                      " px");
+        report(w,
+               "a line of text sticks out by " + std::to_string(over) + " px");
     }
   }
   return bad;
@@ -207,8 +214,10 @@ std::vector<std::string> ControlsThatOverlap(QDialog& dialog) {
   std::vector<QWidget*> others;
   for (QWidget* w : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (w->isHidden()) continue;
-    if (auto* box = qobject_cast<QGroupBox*>(w)) boxes.push_back(box);
-    else others.push_back(w);
+    if (auto* box = qobject_cast<QGroupBox*>(w))
+      boxes.push_back(box);
+    else
+      others.push_back(w);
   }
   const QRect client = dialog.rect();
   for (QWidget* w : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -230,10 +239,10 @@ std::vector<std::string> ControlsThatOverlap(QDialog& dialog) {
       const BoxParts parts = MeasureBox(box);
       if (box->geometry().contains(g.center())) {
         if (!parts.inside.contains(g)) {
-          const int out = std::max(
-              {parts.inside.left() - g.left(), g.right() - parts.inside.right(),
-               parts.inside.top() - g.top(),
-               g.bottom() - parts.inside.bottom()});
+          const int out = std::max({parts.inside.left() - g.left(),
+                                    g.right() - parts.inside.right(),
+                                    parts.inside.top() - g.top(),
+                                    g.bottom() - parts.inside.bottom()});
           bad.push_back(Name(w) + " crosses the frame of " + Name(box) +
                         " by " + std::to_string(out) + " px");
         }
@@ -278,13 +287,13 @@ TEST_P(TemplateFitTest, EveryTextIsWholeAndNoControlsOverlap) {
             static_cast<qsizetype>(t.controls.size()));
 
   const std::vector<std::string> texts = TextsThatDoNotFit(dialog);
-  EXPECT_TRUE(texts.empty()) << "template " << t.id << ", "
-                             << texts.size() << " text(s) cut:\n"
-                             << Lines(texts);
+  EXPECT_TRUE(texts.empty())
+      << "template " << t.id << ", " << texts.size() << " text(s) cut:\n"
+      << Lines(texts);
   const std::vector<std::string> overlaps = ControlsThatOverlap(dialog);
-  EXPECT_TRUE(overlaps.empty()) << "template " << t.id << ", "
-                                << overlaps.size() << " overlap(s):\n"
-                                << Lines(overlaps);
+  EXPECT_TRUE(overlaps.empty())
+      << "template " << t.id << ", " << overlaps.size() << " overlap(s):\n"
+      << Lines(overlaps);
   dialog.close();
 }
 

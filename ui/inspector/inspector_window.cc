@@ -80,14 +80,17 @@ void SetRow(QTableWidget* table, int row, const QStringList& cells,
 // has grown past its column.
 void FitColumns(QTableWidget* table) {
   const QFontMetrics metrics = table->fontMetrics();
-  const int margin = 2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
-                                                     nullptr, table) + 8;
+  const int margin = 2 * table->style()->pixelMetric(
+                             QStyle::PM_FocusFrameHMargin, nullptr, table) +
+                     8;
   for (int c = 0; c + 1 < table->columnCount(); ++c) {
-    int wanted = metrics.horizontalAdvance(
-                     table->horizontalHeaderItem(c)->text()) + margin;
+    int wanted =
+        metrics.horizontalAdvance(table->horizontalHeaderItem(c)->text()) +
+        margin;
     for (int r = 0; r < table->rowCount(); ++r)
       if (const QTableWidgetItem* item = table->item(r, c))
-        wanted = std::max(wanted, metrics.horizontalAdvance(item->text()) + margin);
+        wanted =
+            std::max(wanted, metrics.horizontalAdvance(item->text()) + margin);
     if (wanted > table->columnWidth(c)) table->setColumnWidth(c, wanted);
   }
 }
@@ -234,9 +237,10 @@ QWidget* InspectorWindow::BuildItemsPage() {
   itemNumber_->setSpecialValueText(QStringLiteral("（未选择）"));
   itemSummary_ = new QLabel(page);
   itemSummary_->setWordWrap(true);
-  itemSteps_ = NewTable({QStringLiteral("时间"), QStringLiteral("线程"),
-                         QStringLiteral("经过"), QStringLiteral("在缓冲区中等待")},
-                        page);
+  itemSteps_ =
+      NewTable({QStringLiteral("时间"), QStringLiteral("线程"),
+                QStringLiteral("经过"), QStringLiteral("在缓冲区中等待")},
+               page);
 
   connect(itemNumber_, &QSpinBox::valueChanged, this, [this](int v) {
     shownItem_ = static_cast<std::uint64_t>(v);
@@ -267,10 +271,10 @@ QWidget* InspectorWindow::BuildItemsPage() {
 QWidget* InspectorWindow::BuildStatisticsPage() {
   auto* page = new QWidget(this);
   stages_ = NewTable(
-      {QStringLiteral("阶段"), QStringLiteral("线程数"), QStringLiteral("已传送"),
-       QStringLiteral("每秒数据项"), QStringLiteral("信号量平均等待"),
-       QStringLiteral("信号量等待 P95"), QStringLiteral("锁平均等待"),
-       QStringLiteral("锁等待 P95")},
+      {QStringLiteral("阶段"), QStringLiteral("线程数"),
+       QStringLiteral("已传送"), QStringLiteral("每秒数据项"),
+       QStringLiteral("信号量平均等待"), QStringLiteral("信号量等待 P95"),
+       QStringLiteral("锁平均等待"), QStringLiteral("锁等待 P95")},
       page);
   fills_ = NewTable({QStringLiteral("缓冲区"), QStringLiteral("平均数据个数"),
                      QStringLiteral("容量")},
@@ -333,11 +337,12 @@ void InspectorWindow::RefreshThreads() {
   SetRowCount(threads_, static_cast<int>(rows.size()));
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     const inspect::ThreadRow& r = rows[i];
-    SetRow(threads_, i,
-           {Utf8(r.name), QString::fromUtf8(inspect::WorkerStateText(r.state)),
-            Utf8(r.waitsFor), Utf8(r.holds),
-            Utf8(inspect::DurationText(r.forUs)), QString::number(r.itemsMoved)},
-           StateColor(r.state));
+    SetRow(
+        threads_, i,
+        {Utf8(r.name), QString::fromUtf8(inspect::WorkerStateText(r.state)),
+         Utf8(r.waitsFor), Utf8(r.holds), Utf8(inspect::DurationText(r.forUs)),
+         QString::number(r.itemsMoved)},
+        StateColor(r.state));
   }
   FitColumns(threads_);
 }
@@ -374,8 +379,8 @@ void InspectorWindow::RefreshTimeline() {
         QStringLiteral("只保留最近的记录：%1 之前的记录已丢弃。")
             .arg(SecondsSinceStart(h, h.droppedBeforeUs())));
   } else if (h.lostEvents() > 0) {
-    historyNote_->setText(QStringLiteral("有 %1 条记录来不及读取，已丢失。")
-                              .arg(h.lostEvents()));
+    historyNote_->setText(
+        QStringLiteral("有 %1 条记录来不及读取，已丢失。").arg(h.lostEvents()));
   } else {
     historyNote_->clear();
   }
@@ -383,7 +388,8 @@ void InspectorWindow::RefreshTimeline() {
 
 void InspectorWindow::SyncScrollBar() {
   const RunHistory& h = recorder_.history();
-  const std::int64_t length = std::max<std::int64_t>(0, h.nowUs() - h.startUs());
+  const std::int64_t length =
+      std::max<std::int64_t>(0, h.nowUs() - h.startUs());
   const int maximum = static_cast<int>(
       std::max<std::int64_t>(0, length - timeline_->spanUs()) / 100'000);
   syncingScroll_ = true;
@@ -392,8 +398,9 @@ void InspectorWindow::SyncScrollBar() {
   timelineScroll_->setValue(
       timeline_->following()
           ? maximum
-          : static_cast<int>((timeline_->endUs() - timeline_->spanUs() - h.startUs()) /
-                             100'000));
+          : static_cast<int>(
+                (timeline_->endUs() - timeline_->spanUs() - h.startUs()) /
+                100'000));
   syncingScroll_ = false;
 }
 
@@ -431,16 +438,17 @@ void InspectorWindow::RefreshItems() {
 
   const inspect::ItemHistory* item = h.FindItem(shownItem_);
   if (!item) {
-    itemSummary_->setText(shownItem_ == 0
-                              ? QStringLiteral("选择一个数据项，查看它的经历。")
-                              : QStringLiteral("没有数据项 #%1 的记录。").arg(shownItem_));
+    itemSummary_->setText(
+        shownItem_ == 0
+            ? QStringLiteral("选择一个数据项，查看它的经历。")
+            : QStringLiteral("没有数据项 #%1 的记录。").arg(shownItem_));
     SetRowCount(itemSteps_, 0);
     return;
   }
-  itemSummary_->setText(
-      QStringLiteral("数据项 #%1：%2").arg(item->item).arg(
-          item->taken ? QStringLiteral("已被 Get 取走")
-                      : QStringLiteral("仍在缓冲区中")));
+  itemSummary_->setText(QStringLiteral("数据项 #%1：%2")
+                            .arg(item->item)
+                            .arg(item->taken ? QStringLiteral("已被 Get 取走")
+                                             : QStringLiteral("仍在缓冲区中")));
   SetRowCount(itemSteps_, static_cast<int>(item->steps.size()) + 1);
   SetRow(itemSteps_, 0,
          {SecondsSinceStart(h, item->madeUs), Utf8(h.WorkerName(item->maker)),
@@ -474,12 +482,12 @@ void InspectorWindow::RefreshStatistics() {
   SetRowCount(stages_, static_cast<int>(rows.size()));
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     const inspect::StageRow& r = rows[i];
-    SetRow(stages_, i,
-           {QString::fromUtf8(StageName(r.stage)), QString::number(r.threads),
-            QString::number(r.transfers),
-            QString::number(r.itemsPerSecond, 'f', 2),
-            Ms(r.semaphoreWaitMeanMs), Ms(r.semaphoreWaitP95Ms),
-            Ms(r.lockWaitMeanMs), Ms(r.lockWaitP95Ms)});
+    SetRow(
+        stages_, i,
+        {QString::fromUtf8(StageName(r.stage)), QString::number(r.threads),
+         QString::number(r.transfers),
+         QString::number(r.itemsPerSecond, 'f', 2), Ms(r.semaphoreWaitMeanMs),
+         Ms(r.semaphoreWaitP95Ms), Ms(r.lockWaitMeanMs), Ms(r.lockWaitP95Ms)});
   }
   const std::vector<inspect::BufferRow> buffers =
       inspect::BufferRows(recorder_.snapshot());
@@ -487,7 +495,8 @@ void InspectorWindow::RefreshStatistics() {
   for (BufferId b : kAllBuffers) {
     QString capacity;
     for (const inspect::BufferRow& r : buffers)
-      if (r.buffer == b) capacity = Utf8(r.freePlaces).section(QLatin1Char('/'), 1);
+      if (r.buffer == b)
+        capacity = Utf8(r.freePlaces).section(QLatin1Char('/'), 1);
     SetRow(fills_, static_cast<int>(b),
            {QString::fromUtf8(BufferName(b)),
             QString::number(h.MeanFill(b), 'f', 2), capacity});

@@ -42,8 +42,7 @@ SimulationPanel::SimulationPanel(SimulationControl& simulation, QWidget* parent)
 
   auto* clockBox = new QGroupBox(QStringLiteral("模拟时钟"), this);
   speed_ = new QComboBox(clockBox);
-  for (double s : kSpeeds)
-    speed_->addItem(QStringLiteral("%1×").arg(s), s);
+  for (double s : kSpeeds) speed_->addItem(QStringLiteral("%1×").arg(s), s);
   speed_->setCurrentIndex(3);
   clock_ = new QPushButton(clockBox);
   step_ = new QPushButton(QStringLiteral("单步"), clockBox);
@@ -92,9 +91,8 @@ SimulationPanel::SimulationPanel(SimulationControl& simulation, QWidget* parent)
   connect(speed_, &QComboBox::currentIndexChanged, this, [this](int i) {
     simulation_.SetSpeed(speed_->itemData(i).toDouble());
   });
-  connect(clock_, &QPushButton::clicked, this, [this] {
-    simulation_.SetClockRunning(!simulation_.clockRunning());
-  });
+  connect(clock_, &QPushButton::clicked, this,
+          [this] { simulation_.SetClockRunning(!simulation_.clockRunning()); });
   connect(step_, &QPushButton::clicked, this,
           [this] { stepText_->setText(simulation_.Step()); });
   connect(fastForward_, &QPushButton::clicked, this, [this] {
@@ -126,22 +124,22 @@ void SimulationPanel::Refresh() {
 
   clock_->setText(simulation_.clockRunning() ? QStringLiteral("暂停时钟")
                                              : QStringLiteral("继续时钟"));
-  for (QWidget* w : {static_cast<QWidget*>(speed_), static_cast<QWidget*>(clock_),
-                     static_cast<QWidget*>(target_),
-                     static_cast<QWidget*>(fastForward_)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(speed_), static_cast<QWidget*>(clock_),
+        static_cast<QWidget*>(target_), static_cast<QWidget*>(fastForward_)})
     w->setEnabled(simulated);
   step_->setEnabled(simulated && !simulation_.clockRunning());
   replay_->setEnabled(simulated && simulation_.hasScript());
   save_->setEnabled(simulation_.hasScript());
   clockText_->setText(
-      simulated ? QStringLiteral("模拟时钟：%1 秒，第 %2 步%3")
-                      .arg(static_cast<double>(simulation_.NowMs()) / 1000.0, 0,
-                           'f', 3)
-                      .arg(simulation_.Steps())
-                      .arg(simulation_.fastForwarding()
-                               ? QStringLiteral("（快进中）")
-                               : QString())
-                : QStringLiteral("运行在真实线程上。"));
+      simulated
+          ? QStringLiteral("模拟时钟：%1 秒，第 %2 步%3")
+                .arg(static_cast<double>(simulation_.NowMs()) / 1000.0, 0, 'f',
+                     3)
+                .arg(simulation_.Steps())
+                .arg(simulation_.fastForwarding() ? QStringLiteral("（快进中）")
+                                                  : QString())
+          : QStringLiteral("运行在真实线程上。"));
 }
 
 void SimulationPanel::SaveRun() {

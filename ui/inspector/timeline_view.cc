@@ -18,9 +18,11 @@ constexpr int kAxisHeight = 18;
 // The stretch of `track` that holds `us`, or -1.
 int StretchAt(const inspect::WorkerTrack& track, std::int64_t us) {
   const auto& s = track.stretches;
-  auto it = std::upper_bound(
-      s.begin(), s.end(), us,
-      [](std::int64_t t, const inspect::StateStretch& st) { return t < st.startUs; });
+  auto it =
+      std::upper_bound(s.begin(), s.end(), us,
+                       [](std::int64_t t, const inspect::StateStretch& st) {
+                         return t < st.startUs;
+                       });
   if (it == s.begin()) return -1;
   return static_cast<int>(it - s.begin()) - 1;
 }
@@ -99,15 +101,16 @@ int TimelineView::LaneAt(int y) const {
 
 std::int64_t TimelineView::TimeAt(int x) const {
   const int plot = std::max(1, width() - LabelWidth());
-  return endUs_ - spanUs_ + (static_cast<std::int64_t>(x - LabelWidth()) * spanUs_) / plot;
+  return endUs_ - spanUs_ +
+         (static_cast<std::int64_t>(x - LabelWidth()) * spanUs_) / plot;
 }
 
 int TimelineView::XOf(std::int64_t us) const {
   const int plot = std::max(1, width() - LabelWidth());
   const std::int64_t from = endUs_ - spanUs_;
   const std::int64_t clamped = std::clamp(us, from, endUs_);
-  return LabelWidth() +
-         static_cast<int>(((clamped - from) * plot) / std::max<std::int64_t>(1, spanUs_));
+  return LabelWidth() + static_cast<int>(((clamped - from) * plot) /
+                                         std::max<std::int64_t>(1, spanUs_));
 }
 
 void TimelineView::paintEvent(QPaintEvent*) {
@@ -120,22 +123,25 @@ void TimelineView::paintEvent(QPaintEvent*) {
 
   // The time axis: a tick per step that leaves room for its label.
   p.setPen(palette().color(QPalette::Text));
-  const std::int64_t steps[] = {100'000,    500'000,    1'000'000,  2'000'000,
-                                5'000'000,  10'000'000, 30'000'000, 60'000'000,
+  const std::int64_t steps[] = {100'000,     500'000,    1'000'000,  2'000'000,
+                                5'000'000,   10'000'000, 30'000'000, 60'000'000,
                                 120'000'000, 300'000'000};
   const int plot = std::max(1, width() - labelW);
   std::int64_t step = steps[std::size(steps) - 1];
   for (std::int64_t s : steps) {
-    if (s * plot / spanUs_ >= fontMetrics().horizontalAdvance(QStringLiteral("000.0 秒")) + 8) {
+    if (s * plot / spanUs_ >=
+        fontMetrics().horizontalAdvance(QStringLiteral("000.0 秒")) + 8) {
       step = s;
       break;
     }
   }
-  const std::int64_t first = ((std::max(from, start) - start + step - 1) / step) * step + start;
+  const std::int64_t first =
+      ((std::max(from, start) - start + step - 1) / step) * step + start;
   for (std::int64_t t = first; t <= endUs_; t += step) {
     const int x = XOf(t);
     p.drawLine(x, kAxisHeight - 4, x, height());
-    p.drawText(x + 2, kAxisHeight - 5, Seconds(t - start) + QStringLiteral(" 秒"));
+    p.drawText(x + 2, kAxisHeight - 5,
+               Seconds(t - start) + QStringLiteral(" 秒"));
   }
 
   if (!history_) return;
@@ -149,8 +155,9 @@ void TimelineView::paintEvent(QPaintEvent*) {
     const auto& s = track->stretches;
     int i = std::max(0, StretchAt(*track, from));
     for (; i < static_cast<int>(s.size()) && s[i].startUs <= endUs_; ++i) {
-      const std::int64_t until =
-          i + 1 < static_cast<int>(s.size()) ? s[i + 1].startUs : history_->nowUs();
+      const std::int64_t until = i + 1 < static_cast<int>(s.size())
+                                     ? s[i + 1].startUs
+                                     : history_->nowUs();
       const int x0 = XOf(s[i].startUs);
       const int x1 = std::max(x0 + 1, XOf(until));
       p.fillRect(QRect(x0, y + 2, x1 - x0, laneH - 4), StateColor(s[i].state));
@@ -158,7 +165,8 @@ void TimelineView::paintEvent(QPaintEvent*) {
   }
   if (history_->droppedBeforeUs() > from) {
     const int x = XOf(history_->droppedBeforeUs());
-    p.fillRect(QRect(labelW, kAxisHeight, x - labelW, height()), palette().window());
+    p.fillRect(QRect(labelW, kAxisHeight, x - labelW, height()),
+               palette().window());
   }
 }
 
@@ -168,7 +176,8 @@ void TimelineView::wheelEvent(QWheelEvent* e) {
   if (e->modifiers() & Qt::ControlModifier) {
     // Zoom about the right edge: each step halves or doubles the span.
     std::int64_t span = spanUs_;
-    for (int i = 0; i < std::abs(steps); ++i) span = steps > 0 ? span / 2 : span * 2;
+    for (int i = 0; i < std::abs(steps); ++i)
+      span = steps > 0 ? span / 2 : span * 2;
     SetSpanUs(span);
   } else {
     ScrollTo(endUs_ - steps * spanUs_ / 10);
@@ -185,9 +194,8 @@ QString TimelineView::DescribeAt(QPoint pos) const {
   const int i = StretchAt(*track, at);
   if (i < 0 || at > history_->nowUs()) return QString();
   const auto& s = track->stretches;
-  const std::int64_t until = i + 1 < static_cast<int>(s.size())
-                                 ? s[i + 1].startUs
-                                 : history_->nowUs();
+  const std::int64_t until =
+      i + 1 < static_cast<int>(s.size()) ? s[i + 1].startUs : history_->nowUs();
   const std::int64_t start = history_->startUs();
   return QStringLiteral("%1：%2\n%3 秒起，持续 %4")
       .arg(QString::fromStdString(track->name),

@@ -17,9 +17,9 @@ class TimelineView final : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr std::int64_t kMinSpanUs = 1'000'000;        // 1 s
-  static constexpr std::int64_t kMaxSpanUs = 600'000'000;      // 10 min
-  static constexpr std::int64_t kDefaultSpanUs = 20'000'000;   // 20 s
+  static constexpr std::int64_t kMinSpanUs = 1'000'000;       // 1 s
+  static constexpr std::int64_t kMaxSpanUs = 600'000'000;     // 10 min
+  static constexpr std::int64_t kDefaultSpanUs = 20'000'000;  // 20 s
 
   explicit TimelineView(QWidget* parent = nullptr);
 

@@ -64,16 +64,18 @@ RunScript Parse(const QByteArray& bytes) {
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
   if (error.error != QJsonParseError::NoError || !doc.isObject())
-    throw Invalid{QStringLiteral("这不是 Varnel 的运行文件（不是有效的 JSON 对象）")};
+    throw Invalid{
+        QStringLiteral("这不是 Varnel 的运行文件（不是有效的 JSON 对象）")};
   const QJsonObject root = doc.object();
   if (root.value(QStringLiteral("format")).toString() != QLatin1String(kFormat))
     throw Invalid{QStringLiteral("这不是 Varnel 的运行文件")};
   const QJsonValue version = root.value(QStringLiteral("version"));
   if (!version.isDouble() || version.toDouble() != kRunFileVersion)
-    throw Invalid{QStringLiteral("文件格式版本 %1 无法读取（本程序读取版本 %2）")
-                      .arg(version.isDouble() ? QString::number(version.toDouble())
-                                              : QStringLiteral("未知"))
-                      .arg(kRunFileVersion)};
+    throw Invalid{
+        QStringLiteral("文件格式版本 %1 无法读取（本程序读取版本 %2）")
+            .arg(version.isDouble() ? QString::number(version.toDouble())
+                                    : QStringLiteral("未知"))
+            .arg(kRunFileVersion)};
 
   RunScript script;
   const QJsonObject config = root.value(QStringLiteral("config")).toObject();
@@ -92,7 +94,8 @@ RunScript Parse(const QByteArray& bytes) {
     if (!decoded) throw Invalid{QStringLiteral("输入文件的内容无法读取")};
     script.config.inputBytes = decoded.decoded.toStdString();
     script.config.inputStart =
-        Integer(config.value(QStringLiteral("inputStart")), QStringLiteral("“inputStart”"));
+        Integer(config.value(QStringLiteral("inputStart")),
+                QStringLiteral("“inputStart”"));
   } else {
     throw Invalid{QStringLiteral("输入方式未知")};
   }
@@ -101,14 +104,16 @@ RunScript Parse(const QByteArray& bytes) {
   if (!commands.isArray()) throw Invalid{QStringLiteral("缺少命令列表")};
   for (const QJsonValue& c : commands.toArray()) {
     const QJsonObject o = c.toObject();
-    const std::int64_t step = Integer(o.value(QStringLiteral("step")), QStringLiteral("命令的步数"));
+    const std::int64_t step =
+        Integer(o.value(QStringLiteral("step")), QStringLiteral("命令的步数"));
     if (step < 0) throw Invalid{QStringLiteral("命令的步数不是可用的整数")};
-    const auto command =
-        replay::CommandNamed(o.value(QStringLiteral("command")).toString().toStdString());
+    const auto command = replay::CommandNamed(
+        o.value(QStringLiteral("command")).toString().toStdString());
     if (!command) throw Invalid{QStringLiteral("命令未知")};
     script.commands.push_back(
         {static_cast<std::uint64_t>(step),
-         Integer(o.value(QStringLiteral("ms")), QStringLiteral("命令的时间")), *command});
+         Integer(o.value(QStringLiteral("ms")), QStringLiteral("命令的时间")),
+         *command});
   }
   if (const auto problem = replay::ProblemOf(script))
     throw Invalid{QString::fromStdString(*problem)};
@@ -168,7 +173,8 @@ std::optional<QString> SaveRunFile(const RunScript& script,
   const QByteArray bytes = RunFileBytes(script);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
       !file.commit())
-    return QStringLiteral("无法保存运行文件“%1”：%2").arg(path, file.errorString());
+    return QStringLiteral("无法保存运行文件“%1”：%2")
+        .arg(path, file.errorString());
   return std::nullopt;
 }
 

@@ -39,13 +39,10 @@ bool SelectWhenFree(port::SwitchableEnv& env, port::Env& next) {
 
 }  // namespace
 
-SimulationControl::SimulationControl(port::SwitchableEnv& env,
-                                     port::Env& realEnv, PipelineState& state,
-                                     RunControl& control,
-                                     ReplayableDialogs& dialogs,
-                                     RunRecorder& recorder,
-                                     std::function<RunPhase()> phase,
-                                     QObject* parent)
+SimulationControl::SimulationControl(
+    port::SwitchableEnv& env, port::Env& realEnv, PipelineState& state,
+    RunControl& control, ReplayableDialogs& dialogs, RunRecorder& recorder,
+    std::function<RunPhase()> phase, QObject* parent)
     : QObject(parent),
       env_(env),
       realEnv_(realEnv),
@@ -168,14 +165,16 @@ QString SimulationControl::Step() {
   recorder_.Refresh();
   const std::size_t before = recorder_.history().events().size();
   const std::int64_t was = sim_->NowMs();
-  const bool stepped = player_ && !player_->done() ? player_->StepOnce()
-                                                   : sim_->StepOnce();
+  const bool stepped =
+      player_ && !player_->done() ? player_->StepOnce() : sim_->StepOnce();
   recorder_.Refresh();
   Q_EMIT Changed();
-  if (!stepped) return QStringLiteral("没有线程可以继续：这一步什么也不会发生。");
+  if (!stepped)
+    return QStringLiteral("没有线程可以继续：这一步什么也不会发生。");
   const auto& events = recorder_.history().events();
   QStringList said;
-  for (std::size_t i = std::min(before, events.size()); i < events.size(); ++i) {
+  for (std::size_t i = std::min(before, events.size()); i < events.size();
+       ++i) {
     // That a worker runs again is plain from what it does next.
     const port::Event& e = events[i];
     if (e.kind == port::EventKind::kBlock &&
@@ -278,8 +277,7 @@ bool SimulationControl::ReplayTo(std::int64_t ms) {
 }
 
 std::optional<QString> SimulationControl::Save(const QString& path) const {
-  if (!script_)
-    return QStringLiteral("没有可以保存的模拟运行。");
+  if (!script_) return QStringLiteral("没有可以保存的模拟运行。");
   return SaveRunFile(*script_, path);
 }
 
