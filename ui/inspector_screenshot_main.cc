@@ -21,6 +21,7 @@
 #include "inspector/simulation_panel.h"
 #include "pipeline_state.h"
 #include "port/sim_env.h"
+#include "screenshot_file.h"
 #include "simulation/simulation_control.h"
 #include "stand_in_dialogs.h"
 #include "varnel_app.h"
@@ -29,16 +30,6 @@
 namespace {
 
 constexpr int kSpeeds[] = {2000, 3000, 4000, 4000, 4000, 4000};
-
-bool Save(QWidget& w, const QString& path) {
-  const QPixmap pm = w.grab();
-  if (!pm.save(path, "PNG")) {
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    return false;
-  }
-  std::printf("%s: %dx%d\n", qPrintable(path), pm.width(), pm.height());
-  return true;
-}
 
 // Runs `ms` of simulated time with the inspector refreshed as its timer
 // would, ten times a second.
@@ -54,7 +45,7 @@ bool Shoot(varnel::ui::InspectorWindow& inspector, int tab, const char* path) {
   inspector.tabs()->setCurrentIndex(tab);
   inspector.Refresh();
   QApplication::processEvents();
-  return Save(inspector, QString::fromLocal8Bit(path));
+  return varnel::ui::SaveScreenshot(inspector, QString::fromLocal8Bit(path));
 }
 
 }  // namespace
@@ -118,7 +109,8 @@ int main(int argc, char** argv) {
     inspector.simulationPanel()->Refresh();
     inspector.simulationPanel()->stepText()->setText(said);
     QApplication::processEvents();
-    if (!Save(inspector, QString::fromLocal8Bit(argv[4]))) return 1;
+    if (!varnel::ui::SaveScreenshot(inspector, QString::fromLocal8Bit(argv[4])))
+      return 1;
   }
   return 0;
 }

@@ -14,23 +14,10 @@
 
 #include "pipeline_state.h"
 #include "port/sim_env.h"
+#include "screenshot_file.h"
 #include "stand_in_dialogs.h"
 #include "varnel_app.h"
 #include "varnel_dlg.h"
-
-namespace {
-
-bool Save(QWidget& w, const QString& path) {
-  const QPixmap pm = w.grab();
-  if (!pm.save(path, "PNG")) {
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    return false;
-  }
-  std::printf("%s: %dx%d\n", qPrintable(path), pm.width(), pm.height());
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -47,7 +34,8 @@ int main(int argc, char** argv) {
   varnel::ui::CVarnelDlg dlg(state, env, dialogs);
   dlg.show();
   QApplication::processEvents();
-  if (!Save(dlg, QString::fromLocal8Bit(argv[1]))) return 1;
+  if (!varnel::ui::SaveScreenshot(dlg, QString::fromLocal8Bit(argv[1])))
+    return 1;
 
   if (argc >= 3) {
     constexpr int kSpeeds[] = {2000, 3000, 4000, 4000, 4000, 4000};
@@ -56,7 +44,8 @@ int main(int argc, char** argv) {
     dlg.OnBnClickedStart();
     env.RunFor(20'000);
     QApplication::processEvents();
-    if (!Save(dlg, QString::fromLocal8Bit(argv[2]))) return 1;
+    if (!varnel::ui::SaveScreenshot(dlg, QString::fromLocal8Bit(argv[2])))
+      return 1;
   }
   return 0;
 }

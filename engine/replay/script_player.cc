@@ -19,17 +19,24 @@ void ScriptPlayer::Give(Command c, port::SimEnv& env, RunControl& control) {
   }
 }
 
+void ScriptPlayer::GiveNext() {
+  const CommandAt& a = script_.commands[next_];
+  // The clock may have moved on past the last step without a step (the
+  // end of a slice of time). No step can fall in between: the recording
+  // run would have taken it first. A command given between two steps of
+  // one moment must not let the rest of that moment run first.
+  if (a.ms > env_.NowMs()) env_.RunFor(a.ms - env_.NowMs());
+  Give(a.command, env_, control_);
+  ended_ = a.command == Command::kEnd;
+  ++next_;
+}
+
 bool ScriptPlayer::StepOnce() {
   if (ended_) return false;
-  if (next_ < script_.commands.size()) {
-    const CommandAt& a = script_.commands[next_];
-    if (a.step == env_.steps()) {
-      if (a.ms > env_.NowMs()) env_.RunFor(a.ms - env_.NowMs());
-      Give(a.command, env_, control_);
-      ended_ = a.command == Command::kEnd;
-      ++next_;
-      return true;
-    }
+  if (next_ < script_.commands.size() &&
+      script_.commands[next_].step == env_.steps()) {
+    GiveNext();
+    return true;
   }
   return env_.StepOnce();
 }
@@ -37,16 +44,8 @@ bool ScriptPlayer::StepOnce() {
 void ScriptPlayer::RunTo(std::int64_t ms) {
   while (!ended_ && next_ < script_.commands.size() &&
          script_.commands[next_].ms <= ms) {
-    const CommandAt& a = script_.commands[next_];
-    env_.RunToStep(a.step);
-    // The clock may have moved on past the last step without a step (the
-    // end of a slice of time). No step can fall in between: the recording
-    // run would have taken it first. A command given between two steps of
-    // one moment must not let the rest of that moment run first.
-    if (a.ms > env_.NowMs()) env_.RunFor(a.ms - env_.NowMs());
-    Give(a.command, env_, control_);
-    ended_ = a.command == Command::kEnd;
-    ++next_;
+    env_.RunToStep(script_.commands[next_].step);
+    GiveNext();
   }
   if (!ended_) env_.RunFor(std::max<std::int64_t>(0, ms - env_.NowMs()));
 }

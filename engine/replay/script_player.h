@@ -35,6 +35,9 @@ class ScriptPlayer {
   static void Give(Command c, port::SimEnv& env, RunControl& control);
 
  private:
+  // Gives the next command at its step, which the Env has reached.
+  void GiveNext();
+
   const RunScript& script_;
   port::SimEnv& env_;
   RunControl& control_;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "history_feed.h"
 #include "pipeline_rig.h"
 
 namespace varnel::testing {
@@ -57,11 +58,7 @@ class InspectorRowsTest : public ::testing::Test {
     rig.SetSpeeds({0, 0, 0, 0, 0, 0});
     rig.SetCapacities({1, 1, 10, 10});
     rig.control.Start();
-    for (int t = 0; t < 10'000; t += 100) {
-      rig.env.RunFor(100);
-      history.Observe(rig.env.Inspect());
-      history.Consume(rig.env.DrainEvents());
-    }
+    RunAndWatch(rig, history, 10'000);
     snapshot = rig.env.Inspect();
     history.Observe(snapshot);
   }

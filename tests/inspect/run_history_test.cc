@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "history_feed.h"
 #include "pipeline_rig.h"
 #include "stage_route.h"
 
@@ -18,21 +19,6 @@ namespace {
 
 using inspect::RunHistory;
 using inspect::WorkerState;
-
-// Feeds the history as the inspector does: a snapshot, then the events.
-void Refresh(PipelineRig& rig, RunHistory& h) {
-  h.Observe(rig.env.Inspect());
-  h.Consume(rig.env.DrainEvents());
-}
-
-// Runs `ms` of simulated time, refreshing every 100 ms as the inspector's
-// timer would.
-void RunAndWatch(PipelineRig& rig, RunHistory& h, int ms) {
-  for (int t = 0; t < ms; t += 100) {
-    rig.env.RunFor(100);
-    Refresh(rig, h);
-  }
-}
 
 TEST(RunHistoryTest, NamesCountsAndBufferContentsAgreeWithThePipeline) {
   PipelineRig rig;

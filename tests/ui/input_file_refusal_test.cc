@@ -100,6 +100,15 @@ const RefusalCase kRefusals[] = {
      "没有读取它的权限", true},
 };
 
+// The step of "选择方式" that picks 指定文件, types `path` and confirms.
+ModalScript::Action ChooseFile(const QString& path) {
+  return [path](QWidget* w) {
+    Click(w, ids::kFromFile);
+    qobject_cast<QLineEdit*>(Control(w, ids::kFilePath))->setText(path);
+    Click(w, ids::kConfirm);
+  };
+}
+
 TEST(InputFileRefusalTest, NamesTheFileAndTheReasonAndStaysOpen) {
   for (const RefusalCase& c : kRefusals) {
     SCOPED_TRACE(c.name);
@@ -116,14 +125,7 @@ TEST(InputFileRefusalTest, NamesTheFileAndTheReasonAndStaysOpen) {
     state.inputFilePath = "earlier.txt";
     QtRunDialogs dialogs(state);
     ModalScript script;
-    script
-        .OnDialog(kTitle,
-                  [&](QWidget* w) {
-                    Click(w, ids::kFromFile);
-                    qobject_cast<QLineEdit*>(Control(w, ids::kFilePath))
-                        ->setText(path);
-                    Click(w, ids::kConfirm);
-                  })
+    script.OnDialog(kTitle, ChooseFile(path))
         .OnNotice(Notice(path, c.reason))
         // Still open: the user may choose again, or give up.
         .OnDialog(kTitle, [](QWidget* w) { Click(w, ids::kCancelStart); });
@@ -143,14 +145,7 @@ TEST(InputFileRefusalTest, TakesAReadableRegularFileAndALinkToOne) {
     PipelineState state;
     QtRunDialogs dialogs(state);
     ModalScript script;
-    script
-        .OnDialog(kTitle,
-                  [&](QWidget* w) {
-                    Click(w, ids::kFromFile);
-                    qobject_cast<QLineEdit*>(Control(w, ids::kFilePath))
-                        ->setText(path);
-                    Click(w, ids::kConfirm);
-                  })
+    script.OnDialog(kTitle, ChooseFile(path))
         .OnDialog(QStringLiteral("参数设置"),
                   [](QWidget* w) { Click(w, res::setting_ids::kOk); })
         .OnNotice(QString::fromUtf8(kLetsGoText));
