@@ -1,12 +1,31 @@
 #include "port/baton_scheduler.h"
 
+#include "port/one_processor.h"
+
 namespace varnel::port {
 
+void BatonScheduler::KeepWorkersOn(EnvCore& core, int processor) {
+  LayerLock lk(core.mu_);
+  processor_ = processor;
+}
+
 void BatonScheduler::AwaitFirstRun(EnvCore& core, WorkerRecord& w) {
+  StayOnProcessor(processor_);
   while (baton_ != &w) core.mu_.Wait(w.cv);
 }
 
 void BatonScheduler::Park(EnvCore& core, WorkerRecord& w) {
+  if (chainLeft_ > 0 && !core.AnyRunnableCall()) {
+    if (WorkerRecord* next = NextWorker(core)) {
+      --chainLeft_;
+      ++chained_;
+      baton_ = next;
+      if (next == &w) return;
+      next->cv.notify_one();
+      while (baton_ != &w) core.mu_.Wait(w.cv);
+      return;
+    }
+  }
   // Hand the baton back; the driver returns it only once w is ready.
   baton_ = nullptr;
   batonBack_.notify_all();
@@ -39,17 +58,33 @@ void BatonScheduler::RunPendingCalls(EnvCore& core) {
   }
 }
 
-BatonScheduler::StepKind BatonScheduler::Step(EnvCore& core) {
-  LayerLock lk(core.mu_);
-  if (core.RunOneCallHoldingLayer()) return StepKind::kViewCall;
+WorkerRecord* BatonScheduler::NextWorker(EnvCore& core) {
   WorkerRecord* pick = nullptr;
   for (auto& w : core.workers_) {
     if (w->exited || w->block == Block::kRunning) continue;
     if (!core.Ready(*w)) continue;
     if (pick == nullptr || w->parkSeq < pick->parkSeq) pick = w.get();
   }
+  return pick;
+}
+
+BatonScheduler::StepKind BatonScheduler::Step(EnvCore& core,
+                                              std::uint64_t chain,
+                                              std::uint64_t* slices) {
+  LayerLock lk(core.mu_);
+  *slices = 0;
+  if (core.RunOneCallHoldingLayer()) {
+    *slices = 1;
+    return StepKind::kViewCall;
+  }
+  WorkerRecord* pick = NextWorker(core);
   if (pick == nullptr) return StepKind::kNone;
+  chainLeft_ = chain;
+  chained_ = 0;
   RunUntilParked(core, *pick);
+  *slices = 1 + chained_;
+  chainLeft_ = 0;
+  chained_ = 0;
   return StepKind::kWorker;
 }
 

@@ -517,10 +517,18 @@ void EnvCore::Stop(WorkerId id) {
 
 #undef VARNEL_WITH_LAYER
 
+namespace {
+bool CallMayRun(const PendingCall& c) {
+  return !c.worker->suspended && !c.worker->stopped;
+}
+}  // namespace
+
 PendingCall* EnvCore::TakeRunnableCall() {
-  return calls_.TakeNext([](const PendingCall& c) {
-    return !c.worker->suspended && !c.worker->stopped;
-  });
+  return calls_.TakeNext(CallMayRun);
+}
+
+bool EnvCore::AnyRunnableCall() {
+  return calls_.AnyNext(CallMayRun);
 }
 
 void EnvCore::FinishCall(PendingCall* pc) {

@@ -162,6 +162,8 @@ class EnvCore : public Env {
   bool RunOneCallHoldingLayer() REQUIRES(mu_);
   bool RunOneCallWithoutLayer() EXCLUDES(mu_);
   PendingCall* TakeRunnableCall();
+  // Whether RunOneCallHoldingLayer would carry out a call now.
+  bool AnyRunnableCall() REQUIRES(mu_);
   void FinishCall(PendingCall* pc);
   // Marks every worker stopped and lets the scheduler unwind them.
   void StopEveryWorker() REQUIRES(mu_);

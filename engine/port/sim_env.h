@@ -38,6 +38,12 @@ class SimEnv final : public EnvCore {
   // Runs everything that can happen without the clock moving.
   void Settle() { RunFor(0); }
 
+  // Whether the workers started from now on, and the thread while it
+  // drives, stay on the processor the caller runs on now: a hand-over
+  // then never wakes a thread on another processor, which makes a long
+  // run several times faster. The outcome is the same either way.
+  void KeepOnOneProcessor(bool on);
+
   // Exactly one step (a view call, one worker's move to its next
   // checkpoint, or a jump of the clock to the nearest wake-up), however far
   // ahead that wake-up lies. False when nothing can ever happen.
@@ -52,12 +58,18 @@ class SimEnv final : public EnvCore {
   std::uint64_t steps() const { return steps_; }
 
  private:
-  // One step that can happen no later than `limitMs`; false if none.
-  bool Step(std::int64_t limitMs);
+  // One step that can happen no later than `limitMs`, with up to `chain`
+  // worker slices following it at once; false if none.
+  bool Step(std::int64_t limitMs, std::uint64_t chain);
+
+  // Worker slices RunFor lets follow one another without the driver; the
+  // driver looks at nothing between them, so the run is the same.
+  static constexpr std::uint64_t kChain = 1000;
 
   SimClock* simClock_ = nullptr;     // owned by the core
   BatonScheduler* baton_ = nullptr;  // owned by the core
   std::uint64_t steps_ = 0;          // touched by the driving thread only
+  int processor_ = -1;               // likewise
 };
 
 }  // namespace varnel::port

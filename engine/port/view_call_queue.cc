@@ -24,6 +24,13 @@ PendingCall* ViewCallQueue::TakeNext(
   return pc;
 }
 
+bool ViewCallQueue::AnyNext(
+    const std::function<bool(const PendingCall&)>& runnable) {
+  LayerLock lk(mu_);
+  return std::any_of(calls_.begin(), calls_.end(),
+                     [&](PendingCall* c) { return runnable(*c); });
+}
+
 void ViewCallQueue::Finish(PendingCall* pc) {
   LayerLock lk(mu_);
   pc->executing = false;

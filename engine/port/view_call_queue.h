@@ -38,6 +38,9 @@ class ViewCallQueue {
   // carried out; null if there is none.
   PendingCall* TakeNext(const std::function<bool(const PendingCall&)>& runnable)
       EXCLUDES(mu_);
+  // Whether TakeNext would find a call `runnable` accepts; takes none.
+  bool AnyNext(const std::function<bool(const PendingCall&)>& runnable)
+      EXCLUDES(mu_);
   // Marks a taken call carried out.
   void Finish(PendingCall* pc) EXCLUDES(mu_);
   // Discards `pc` unless it is being or has been carried out; true if it

@@ -2,6 +2,10 @@
 // stopping and view calls.
 
 #include <gtest/gtest.h>
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 #include <atomic>
 #include <condition_variable>
@@ -242,6 +246,40 @@ TEST(SimEnvTest, ViewCallsRunOnTheDrivingThreadAndStopDiscardsAPendingOne) {
   EXPECT_TRUE(onDriver);
   EXPECT_EQ(carriedOut, (std::vector<std::string>{"first"}));
 }
+
+#if defined(__linux__)
+std::vector<int> AllowedProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  pthread_getaffinity_np(pthread_self(), sizeof set, &set);
+  std::vector<int> out;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) out.push_back(c);
+  return out;
+}
+
+// Kept on one processor, the workers and the driver share one while it
+// drives; afterwards the driver may run anywhere it could before.
+TEST(SimEnvTest, OneProcessorWhileDrivingAndTheDriversOwnSetAfterwards) {
+  const std::vector<int> before = AllowedProcessors();
+  if (before.size() < 2) GTEST_SKIP() << "one processor only";
+  SimEnv env;
+  env.KeepOnOneProcessor(true);
+  std::vector<int> worker, driverInCall;
+  env.CreateWorker("w", [&] {
+    worker = AllowedProcessors();
+    env.CallOnWindowThread([&] { driverInCall = AllowedProcessors(); });
+  });
+  env.RunFor(10);
+  ASSERT_EQ(worker.size(), 1u);
+  EXPECT_EQ(driverInCall, worker);
+  EXPECT_EQ(AllowedProcessors(), before);
+  env.KeepOnOneProcessor(false);
+  env.CreateWorker("v", [&] { worker = AllowedProcessors(); });
+  env.RunFor(10);
+  EXPECT_EQ(worker, before);
+}
+#endif
 
 TEST(SimEnvTest, SuspendedWorkersViewCallWaitsForResume) {
   SimEnv env;

@@ -140,6 +140,53 @@ TEST(ReplayTest, ACommandBetweenTwoStepsOfOneMomentLandsBetweenThem) {
     EXPECT_TRUE(SameEvent(replayed[i], recorded[i])) << i;
 }
 
+// The scheduling rule taken one step at a time is the reference. Driven
+// in slices of time, several worker slices follow one another without the
+// driver, and with the run kept on one processor the threads are placed
+// differently; neither may change a single event or the step count.
+TEST(ReplayTest, SlicesOfTimeTakeTheStepsThatSingleStepsTake) {
+  const auto configure = [](PipelineRig& rig) {
+    rig.SetThreads({3, 2, 1, 2, 1, 3});
+    rig.SetSpeeds({0, 200, 0, 50, 0, 100});
+    rig.SetCapacities({2, 1, 3, 2});
+    rig.control.Start();
+  };
+  constexpr std::int64_t kUntilMs = 20'000;
+  for (const bool oneProcessor : {false, true}) {
+    SCOPED_TRACE(oneProcessor ? "on one processor" : "anywhere");
+    std::vector<port::Event> sliced;
+    std::uint64_t slicedSteps = 0;
+    {
+      PipelineRig rig;
+      rig.env.KeepOnOneProcessor(oneProcessor);
+      configure(rig);
+      std::uint64_t first = 0;
+      for (std::int64_t ms = 0; ms < kUntilMs; ms += 700) {
+        rig.env.RunFor(700);
+        Drain(rig.env, first, sliced);
+      }
+      slicedSteps = rig.env.steps();
+      rig.control.End();
+    }
+    PipelineRig rig;
+    configure(rig);
+    std::vector<port::Event> stepped;
+    std::uint64_t first = 0;
+    while (rig.env.steps() < slicedSteps) {
+      ASSERT_TRUE(rig.env.StepOnce());
+      Drain(rig.env, first, stepped);
+    }
+    EXPECT_GT(slicedSteps, 2000u);
+    ASSERT_EQ(stepped.size(), sliced.size());
+    for (std::size_t i = 0; i < sliced.size(); ++i)
+      ASSERT_TRUE(SameEvent(stepped[i], sliced[i]))
+          << "event " << i << ": " << port::EventKindName(stepped[i].kind)
+          << " at " << stepped[i].time << " against "
+          << port::EventKindName(sliced[i].kind) << " at " << sliced[i].time;
+    rig.control.End();
+  }
+}
+
 struct BadScript {
   const char* name;
   std::function<void(RunScript&)> spoil;

@@ -19,14 +19,6 @@ namespace {
 // Simulated time run between two looks at the tick's budget.
 constexpr std::int64_t kChunkMs = 100;
 
-bool AnyWorkerAlive(port::Env& env) {
-  const port::Snapshot s = env.Inspect();
-  return std::any_of(s.workers.begin(), s.workers.end(),
-                     [](const port::WorkerInfo& w) {
-                       return w.block != port::Block::kExited;
-                     });
-}
-
 // Selects `next` for the next run. Workers told to stop on real threads
 // leave within milliseconds; the window waits that long at most once.
 bool SelectWhenFree(port::SwitchableEnv& env, port::Env& next) {
@@ -81,6 +73,7 @@ port::SimEnv& SimulationControl::FreshSimEnv() {
   // the next Start makes new ones: its Env stays alive one run longer.
   retired_ = std::move(sim_);
   sim_ = std::make_unique<port::SimEnv>();
+  sim_->KeepOnOneProcessor(true);
   return *sim_;
 }
 
