@@ -9,7 +9,7 @@ CompletionLog::CompletionLog(port::Env& env) : env_(env) {
 }
 
 void CompletionLog::DeleteFirst(int listId) {
-  if (listId == kIdcList4) getClocks_.push_back(env_.ClockMs());
+  if (listId == kBuffer4List) getClocks_.push_back(env_.ClockMs());
 }
 
 }  // namespace varnel::bench

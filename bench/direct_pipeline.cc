@@ -15,8 +15,8 @@ namespace varnel::bench {
 
 namespace {
 
-constexpr int kListIds[kBufferCount] = {kIdcList1, kIdcList2, kIdcList3,
-                                        kIdcList4};
+constexpr int kListIds[kBufferCount] = {kBuffer1List, kBuffer2List,
+                                        kBuffer3List, kBuffer4List};
 // How often a blocked worker looks whether the pipeline stops.
 constexpr std::chrono::milliseconds kStopPoll{10};
 
@@ -190,10 +190,10 @@ void DirectPipeline::ViewCall(Fn&& fn) {
 
 void DirectPipeline::WriteThreadLabels(int running) {
   const std::string runningText = FormatInt(kWorkerRunningText, running);
-  ViewCall([&] { view_.SetText(kIdcRunning, runningText); });
+  ViewCall([&] { view_.SetText(kRunningThreadsLabel, runningText); });
   const std::string waitingText =
       FormatInt(kWorkerWaitingText, config_.WorkerCount() - running);
-  ViewCall([&] { view_.SetText(kIdcWaiting, waitingText); });
+  ViewCall([&] { view_.SetText(kWaitingThreadsLabel, waitingText); });
 }
 
 void DirectPipeline::WriteCountLabels(int id) {

@@ -12,8 +12,8 @@
 #include "report.h"
 #include "run_config.h"
 #include "simulation/simulation_control.h"
-#include "varnel_dlg.h"
 #include "window_rig.h"
+#include "windows/main_window.h"
 
 namespace varnel::bench {
 

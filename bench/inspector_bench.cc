@@ -14,8 +14,8 @@
 #include "inspector/run_recorder.h"
 #include "report.h"
 #include "run_config.h"
-#include "varnel_dlg.h"
 #include "window_rig.h"
+#include "windows/main_window.h"
 
 namespace varnel::bench {
 

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QtGlobal>
 
-#include "varnel_dlg.h"
+#include "windows/main_window.h"
 
 namespace varnel::bench {
 
@@ -29,7 +29,7 @@ void DropHeadlessNotes(QtMsgType type, const QMessageLogContext& context,
 
 WindowRig::WindowRig(const RunConfig& config)
     : env_(threads_, kMaxCallSamples), dialogs_(state_, config) {
-  window_ = std::make_unique<ui::CVarnelDlg>(state_, env_, dialogs_);
+  window_ = std::make_unique<ui::MainWindow>(state_, env_, dialogs_);
   window_->show();
 }
 
@@ -39,19 +39,19 @@ WindowRig::~WindowRig() {
 }
 
 void WindowRig::Start() {
-  window_->OnBnClickedStart();
+  window_->StartRun();
 }
 void WindowRig::Pause() {
-  window_->OnBnClickedPause();
+  window_->PauseRun();
 }
 void WindowRig::Continue() {
-  window_->OnBnClickedContinue();
+  window_->ContinueRun();
 }
 void WindowRig::End() {
-  window_->OnBnClickedEnd();
+  window_->EndRun();
 }
 void WindowRig::Reset() {
-  window_->OnBnClickedReset();
+  window_->ResetRun();
 }
 
 void PumpEvents(double ms) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The program's main window (CVarnelDlg, with its run control, view and
+// The program's main window (MainWindow, with its run control, view and
 // view-call pump) on a real ThreadEnv, shown on the Qt window thread, with
 // the dialogs replaced by a fixed configuration and the view calls timed.
 // Create and use it on the window thread; QApplication must exist.
@@ -13,7 +13,7 @@
 #include "timed_env.h"
 
 namespace varnel::ui {
-class CVarnelDlg;
+class MainWindow;
 }
 
 namespace varnel::bench {
@@ -25,7 +25,7 @@ class WindowRig {
   WindowRig(const WindowRig&) = delete;
   WindowRig& operator=(const WindowRig&) = delete;
 
-  ui::CVarnelDlg& window() { return *window_; }
+  ui::MainWindow& window() { return *window_; }
   TimedEnv& env() { return env_; }
   port::ThreadEnv& threads() { return threads_; }
   PipelineState& state() { return state_; }
@@ -42,7 +42,7 @@ class WindowRig {
   TimedEnv env_;
   PipelineState state_;
   ConfigDialogs dialogs_;
-  std::unique_ptr<ui::CVarnelDlg> window_;
+  std::unique_ptr<ui::MainWindow> window_;
 };
 
 // Lets the window thread's event loop run for `ms` milliseconds.

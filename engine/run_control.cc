@@ -14,18 +14,25 @@ namespace {
 
 // What Reset writes, in this order (full-width colons, no numbers).
 constexpr std::pair<int, const char*> kResetTexts[] = {
-    {kIdcPut1, "已放入的数据个数："},  {kIdcFree1, "Buffer1空闲个数："},
-    {kIdcCount1, "Buffer1数据个数："}, {kIdcPut2, "已放入的数据个数："},
-    {kIdcFree2, "Buffer2空闲个数："},  {kIdcCount2, "Buffer2数据个数："},
-    {kIdcPut3, "已放入的数据个数："},  {kIdcFree3, "Buffer3空闲个数："},
-    {kIdcCount3, "Buffer3数据个数："}, {kIdcPut4, "已放入的数据个数："},
-    {kIdcFree4, "Buffer4空闲个数："},  {kIdcCount4, "Buffer4数据个数："},
-    {kIdcTotal, "总线程个数："},       {kIdcWaiting, "等待/阻塞线程数："},
-    {kIdcRunning, "运行线程数："},
+    {kBuffer1PutLabel, "已放入的数据个数："},
+    {kBuffer1FreeLabel, "Buffer1空闲个数："},
+    {kBuffer1CountLabel, "Buffer1数据个数："},
+    {kBuffer2PutLabel, "已放入的数据个数："},
+    {kBuffer2FreeLabel, "Buffer2空闲个数："},
+    {kBuffer2CountLabel, "Buffer2数据个数："},
+    {kBuffer3PutLabel, "已放入的数据个数："},
+    {kBuffer3FreeLabel, "Buffer3空闲个数："},
+    {kBuffer3CountLabel, "Buffer3数据个数："},
+    {kBuffer4PutLabel, "已放入的数据个数："},
+    {kBuffer4FreeLabel, "Buffer4空闲个数："},
+    {kBuffer4CountLabel, "Buffer4数据个数："},
+    {kTotalThreadsLabel, "总线程个数："},
+    {kWaitingThreadsLabel, "等待/阻塞线程数："},
+    {kRunningThreadsLabel, "运行线程数："},
 };
 
-constexpr int kListIds[kBufferCount] = {kIdcList1, kIdcList2, kIdcList3,
-                                        kIdcList4};
+constexpr int kListIds[kBufferCount] = {kBuffer1List, kBuffer2List,
+                                        kBuffer3List, kBuffer4List};
 
 }  // namespace
 
@@ -89,12 +96,12 @@ void RunControl::Start() {
     return;
   }
 
-  SetButtons({{kIdcPause, true},
-              {kIdcContinue, false},
-              {kIdcEnd, true},
-              {kIdcReset, false},
-              {kIdcStart, false},
-              {kIdcSettings, false}});
+  SetButtons({{kPauseButton, true},
+              {kContinueButton, false},
+              {kEndButton, true},
+              {kResetButton, false},
+              {kStartButton, false},
+              {kSettingsButton, false}});
 }
 
 bool RunControl::CreateWorkers() {
@@ -145,12 +152,14 @@ bool RunControl::CreateWorkers() {
 
 void RunControl::Pause() {
   ForEachWorker([this](port::WorkerId h) { env_.Suspend(h); });
-  SetButtons({{kIdcPause, false}, {kIdcEnd, false}, {kIdcContinue, true}});
+  SetButtons(
+      {{kPauseButton, false}, {kEndButton, false}, {kContinueButton, true}});
 }
 
 void RunControl::Continue() {
   ForEachWorker([this](port::WorkerId h) { env_.Resume(h); });
-  SetButtons({{kIdcPause, true}, {kIdcEnd, true}, {kIdcContinue, false}});
+  SetButtons(
+      {{kPauseButton, true}, {kEndButton, true}, {kContinueButton, false}});
 }
 
 void RunControl::End() {
@@ -174,10 +183,10 @@ void RunControl::End() {
                 FormatInt(kEndWaitingText, state_.waitingThreads));
   view_.SetText(state_.runningLabel,
                 FormatInt(kEndRunningText, state_.runningThreads.load()));
-  SetButtons({{kIdcPause, false},
-              {kIdcEnd, false},
-              {kIdcReset, true},
-              {kIdcSettings, true}});
+  SetButtons({{kPauseButton, false},
+              {kEndButton, false},
+              {kResetButton, true},
+              {kSettingsButton, true}});
   dialogs_.ShowResults();
 }
 
@@ -191,7 +200,7 @@ void RunControl::Reset() {
   for (BufferState& b : state_.buffers) b.putCount.store(0);
   for (const auto& [id, text] : kResetTexts) view_.SetText(id, text);
   for (BufferId id : kAllBuffers) view_.SetBarPos(state_.buffer(id).fillBar, 0);
-  SetButtons({{kIdcStart, true}, {kIdcReset, false}});
+  SetButtons({{kStartButton, true}, {kResetButton, false}});
 }
 
 void RunControl::Settings() {

@@ -5,17 +5,17 @@
 namespace varnel {
 
 void BindWindowControls(PipelineState& s) {
-  s.totalLabel = kIdcTotal;
-  s.waitingLabel = kIdcWaiting;
-  s.runningLabel = kIdcRunning;
+  s.totalLabel = kTotalThreadsLabel;
+  s.waitingLabel = kWaitingThreadsLabel;
+  s.runningLabel = kRunningThreadsLabel;
   struct Labels {
     int put, count, free, bar;
   };
   constexpr Labels kLabels[kBufferCount] = {
-      {kIdcPut1, kIdcCount1, kIdcFree1, kIdcBar1},
-      {kIdcPut2, kIdcCount2, kIdcFree2, kIdcBar2},
-      {kIdcPut3, kIdcCount3, kIdcFree3, kIdcBar3},
-      {kIdcPut4, kIdcCount4, kIdcFree4, kIdcBar4},
+      {kBuffer1PutLabel, kBuffer1CountLabel, kBuffer1FreeLabel, kBuffer1Bar},
+      {kBuffer2PutLabel, kBuffer2CountLabel, kBuffer2FreeLabel, kBuffer2Bar},
+      {kBuffer3PutLabel, kBuffer3CountLabel, kBuffer3FreeLabel, kBuffer3Bar},
+      {kBuffer4PutLabel, kBuffer4CountLabel, kBuffer4FreeLabel, kBuffer4Bar},
   };
   for (int i = 0; i < kBufferCount; ++i) {
     s.buffers[i].putLabel = kLabels[i].put;

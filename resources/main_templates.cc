@@ -54,9 +54,9 @@ constexpr ControlSpec kAboutControls[] = {
 }  // namespace
 
 constinit const DialogTemplate kMainDialogTemplate = {
-    kIddVarnelDialog, "Varnel", 386, 224, 9, kMainControls};
+    kMainWindowId, "Varnel", 386, 224, 9, kMainControls};
 
 constinit const DialogTemplate kAboutDialogTemplate = {
-    kIddAboutBox, "关于 Varnel", 170, 62, 9, kAboutControls};
+    kAboutBoxId, "关于 Varnel", 170, 62, 9, kAboutControls};
 
 }  // namespace varnel::res

@@ -7,11 +7,11 @@
 
 namespace varnel::res {
 
-inline constexpr int kIddAboutBox = 100;
-inline constexpr int kIddVarnelDialog = 102;
+inline constexpr int kAboutBoxId = 100;
+inline constexpr int kMainWindowId = 102;
 inline constexpr int kIdrMainFrame = 128;  // the application icon
 
-// The command the About item sends (IDM_ABOUTBOX); OnSysCommand compares
+// The command the About item sends (IDM_ABOUTBOX); RunMenuCommand compares
 // nID & 0xFFF0 with it.
 inline constexpr unsigned kIdmAboutBox = 0x0010;
 // The command that opens the inspector "线程观察" (also Ctrl+I).

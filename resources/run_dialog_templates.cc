@@ -107,11 +107,11 @@ constexpr ControlSpec kDataControls[] = {
 
 // clang-format off
 const DialogTemplate kChooseTemplate{
-    kIddChoose, "选择方式", 176, 142, 8, kChooseControls};
+    kInputSourceDialogId, "选择方式", 176, 142, 8, kChooseControls};
 const DialogTemplate kSettingTemplate{
-    kIddSetting, "参数设置", 317, 183, 8, kSettingControls};
+    kSettingsDialogId, "参数设置", 317, 183, 8, kSettingControls};
 const DialogTemplate kDataTemplate{
-    kIddData, "数据", 317, 183, 8, kDataControls};
+    kResultsDialogId, "数据", 317, 183, 8, kDataControls};
 // clang-format on
 
 }  // namespace varnel::res

@@ -7,9 +7,9 @@
 
 namespace varnel::res {
 
-inline constexpr int kIddSetting = 129;
-inline constexpr int kIddData = 130;
-inline constexpr int kIddChoose = 131;
+inline constexpr int kSettingsDialogId = 129;
+inline constexpr int kResultsDialogId = 130;
+inline constexpr int kInputSourceDialogId = 131;
 
 // Template 131: "选择方式", 176 x 142 dialog units, 7 controls.
 extern const DialogTemplate kChooseTemplate;

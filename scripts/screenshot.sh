@@ -11,8 +11,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh
 mkdir -p docs
-QT_QPA_PLATFORM=offscreen "${VARNEL_BUILD_DIR:-build}/ui/varnel_screenshot" \
+QT_QPA_PLATFORM=offscreen "${VARNEL_BUILD_DIR:-build}/scripts/screenshots/varnel_screenshot" \
   docs/main-window.png docs/main-window-running.png
-QT_QPA_PLATFORM=offscreen "${VARNEL_BUILD_DIR:-build}/ui/varnel_inspector_screenshot" \
+QT_QPA_PLATFORM=offscreen "${VARNEL_BUILD_DIR:-build}/scripts/screenshots/varnel_inspector_screenshot" \
   docs/inspector-threads.png docs/inspector-timeline.png \
   docs/inspector-stalled.png docs/inspector-simulated.png

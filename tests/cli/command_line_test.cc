@@ -1,7 +1,7 @@
 // The command line as a table: argument vectors and what the program does
 // with them (open the window, or print, to which stream, with which status).
 
-#include "command_line.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 

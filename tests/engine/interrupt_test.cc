@@ -50,12 +50,12 @@ TEST_F(MidTransferTest, PauseFreezesEverythingUntilContinue) {
 
   // The hold's end has long passed: the transfer completes at once.
   rig.control.Continue();
-  ASSERT_TRUE(
-      rig.env.RunUntil([&] { return !rig.view.Text(kIdcPut1).empty(); }, 1000));
+  ASSERT_TRUE(rig.env.RunUntil(
+      [&] { return !rig.view.Text(kBuffer1PutLabel).empty(); }, 1000));
   EXPECT_EQ(rig.env.NowMs(), 62'100);
-  EXPECT_EQ(rig.view.Text(kIdcCount1), "Buffer1数据个数：1");
-  EXPECT_EQ(rig.view.Text(kIdcFree1), "Buffer1空闲个数：9");
-  EXPECT_EQ(rig.view.Text(kIdcPut1), "已放入的数据个数：1");
+  EXPECT_EQ(rig.view.Text(kBuffer1CountLabel), "Buffer1数据个数：1");
+  EXPECT_EQ(rig.view.Text(kBuffer1FreeLabel), "Buffer1空闲个数：9");
+  EXPECT_EQ(rig.view.Text(kBuffer1PutLabel), "已放入的数据个数：1");
   EXPECT_NE(rig.LockOwner(BufferId::Buffer1), holder);
   EXPECT_EQ(rig.Buf(BufferId::Buffer1).putCount, 1);
 }
@@ -68,9 +68,10 @@ TEST_F(MidTransferTest, EndDuringTheHoldLeavesTheTransferCutShort) {
   rig.dialogs.onResults = [&] {
     const port::Snapshot snap = rig.env.Inspect();
     for (WorkerId id : run) EXPECT_TRUE(PipelineRig::Find(snap, id)->stopped);
-    for (int id : {kIdcStart, kIdcPause, kIdcContinue, kIdcEnd})
+    for (int id : {kStartButton, kPauseButton, kContinueButton, kEndButton})
       EXPECT_FALSE(rig.view.Enabled(id)) << id;
-    for (int id : {kIdcReset, kIdcSettings}) EXPECT_TRUE(rig.view.Enabled(id));
+    for (int id : {kResetButton, kSettingsButton})
+      EXPECT_TRUE(rig.view.Enabled(id));
   };
   const std::size_t mark = rig.view.calls.size();
   rig.control.End();  // returns although the hold is under way
@@ -98,9 +99,9 @@ TEST_F(MidTransferTest, EndDuringTheHoldLeavesTheTransferCutShort) {
   }
   EXPECT_EQ(rig.state.runningThreads, 0);
   EXPECT_EQ(rig.state.totalThreads, 0);
-  EXPECT_EQ(rig.view.Text(kIdcTotal), "总线程个数：0");
-  EXPECT_EQ(rig.view.Text(kIdcWaiting), "等待/阻塞线程数：0");
-  EXPECT_EQ(rig.view.Text(kIdcRunning), "运行线程数：0");
+  EXPECT_EQ(rig.view.Text(kTotalThreadsLabel), "总线程个数：0");
+  EXPECT_EQ(rig.view.Text(kWaitingThreadsLabel), "等待/阻塞线程数：0");
+  EXPECT_EQ(rig.view.Text(kRunningThreadsLabel), "运行线程数：0");
 
   // Nothing given back: the lock stays with the stopped worker, both Put
   // workers' free places stay taken.
@@ -127,8 +128,8 @@ TEST(EndTest, PendingViewCallIsDiscarded) {
 
   rig.control.End();
   rig.env.RunFor(60'000);
-  EXPECT_EQ(rig.view.CallsOn(kIdcCount1), Calls{});
-  EXPECT_EQ(rig.view.CallsOn(kIdcFree1), Calls{});
+  EXPECT_EQ(rig.view.CallsOn(kBuffer1CountLabel), Calls{});
+  EXPECT_EQ(rig.view.CallsOn(kBuffer1FreeLabel), Calls{});
   EXPECT_EQ(rig.Buf(BufferId::Buffer1).count, 1);
   EXPECT_EQ(rig.Buf(BufferId::Buffer1).putCount, 1);
 }

@@ -53,9 +53,9 @@ TEST(NoGetTest, EveryBufferFillsAndEveryWorkerEndsUpWaiting) {
       << rig.env.Inspect().ToString();
 
   for (BufferId id : kAllBuffers) EXPECT_EQ(rig.List(id).size(), 10u);
-  EXPECT_EQ(rig.view.CallsOn(kIdcRunning).back(),
+  EXPECT_EQ(rig.view.CallsOn(kRunningThreadsLabel).back(),
             "SetText(1045, 运行线程数:0)");
-  EXPECT_EQ(rig.view.CallsOn(kIdcWaiting).back(),
+  EXPECT_EQ(rig.view.CallsOn(kWaitingThreadsLabel).back(),
             "SetText(1044, 等待/阻塞线程数:10)");
   for (const port::WorkerInfo& w : rig.env.Inspect().workers) {
     const BufferId full = kPlacesInto.at(StageOf(rig, w.id));

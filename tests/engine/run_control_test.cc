@@ -58,7 +58,7 @@ TEST(StartTest, DefaultRunCreatesTwelveWorkersHighestSlotFirst) {
   EXPECT_EQ(rig.state.totalThreads, 12);
 
   // Fresh objects sized by the capacities in force, lists bound in order.
-  const int kLists[] = {kIdcList1, kIdcList2, kIdcList3, kIdcList4};
+  const int kLists[] = {kBuffer1List, kBuffer2List, kBuffer3List, kBuffer4List};
   for (int i = 0; i < kBufferCount; ++i) {
     BufferState& b = rig.state.buffers[i];
     EXPECT_EQ(b.list, kLists[i]);
@@ -114,7 +114,7 @@ TEST(RunControlTest, UnequalCountsUseExactlyTheirOwnSlots) {
       {StageId::Move4, 0}};
   EXPECT_EQ(CreationOrder(rig), expectedOrder);
   EXPECT_EQ(rig.state.totalThreads, 10);
-  EXPECT_EQ(rig.view.CallsOn(kIdcTotal).back(), Total(10));
+  EXPECT_EQ(rig.view.CallsOn(kTotalThreadsLabel).back(), Total(10));
   const std::vector<WorkerId> run = rig.TableWorkers();
   ASSERT_EQ(run.size(), 10u);
 
@@ -169,7 +169,8 @@ TEST(RunControlTest, CommandsBeforeTheFirstStart) {
     EXPECT_EQ(c.find("-"), std::string::npos) << c;
     EXPECT_EQ(c.rfind("ResetContent", 0), std::string::npos) << c;
   }
-  EXPECT_EQ(rig.view.Text(kIdcWaiting), "等待/阻塞线程数：");  // Reset's text
+  EXPECT_EQ(rig.view.Text(kWaitingThreadsLabel),
+            "等待/阻塞线程数：");  // Reset's text
 
   const std::size_t mark = rig.view.calls.size();
   rig.control.Start();
@@ -182,7 +183,7 @@ TEST(RunControlTest, CommandsBeforeTheFirstStart) {
   rig.env.RunFor(3000);
   rig.control.End();
   EXPECT_EQ(rig.state.totalThreads, 0);
-  EXPECT_EQ(rig.view.Text(kIdcTotal), "总线程个数：0");
+  EXPECT_EQ(rig.view.Text(kTotalThreadsLabel), "总线程个数：0");
 }
 
 TEST(ResetTest, EmptiesTheBuffersAndRewritesTheLabelsForTheNextRun) {

@@ -82,9 +82,10 @@ TEST_P(StartFailureTest, TakesBackItsWorkersAndLeavesTheWindowAsItWas) {
 
   // The next Start, with threads to be had, runs as any other.
   rig.control.Start();
-  EXPECT_EQ(rig.view.CallsOn(kIdcTotal).back(), Total(totalBefore + 12));
-  EXPECT_EQ(rig.view.Enabled(kIdcStart), false);
-  EXPECT_EQ(rig.view.Enabled(kIdcEnd), true);
+  EXPECT_EQ(rig.view.CallsOn(kTotalThreadsLabel).back(),
+            Total(totalBefore + 12));
+  EXPECT_EQ(rig.view.Enabled(kStartButton), false);
+  EXPECT_EQ(rig.view.Enabled(kEndButton), true);
   ASSERT_TRUE(
       rig.env.RunUntil([&] { return ConsumedTotal(rig.state) >= 1; }, 60'000));
   EXPECT_EQ(rig.dialogs.startFailedShown, 1);
@@ -110,8 +111,8 @@ TEST(StartFailureTest, ButtonsStayInTheirPhase) {
   rig.control.End();
   rig.control.Reset();  // Idle: Start and Parameter settings enabled
   const std::vector<bool> idle = {true, false, false, false, false, true};
-  const int kButtons[] = {kIdcStart, kIdcPause, kIdcContinue,
-                          kIdcEnd,   kIdcReset, kIdcSettings};
+  const int kButtons[] = {kStartButton, kPauseButton, kContinueButton,
+                          kEndButton,   kResetButton, kSettingsButton};
   auto phase = [&] {
     std::vector<bool> on;
     for (int id : kButtons) on.push_back(rig.view.Enabled(id));
@@ -148,7 +149,7 @@ TEST(StartFailureTest, TheInputFileIsReadFromWhereItStood) {
   rig.control.Start();
   ASSERT_TRUE(rig.env.RunUntil(
       [&] { return rig.Buf(BufferId::Buffer1).putCount >= 2; }, 60'000));
-  EXPECT_EQ(rig.view.Inserted(kIdcList1), (Calls{"first", "second"}));
+  EXPECT_EQ(rig.view.Inserted(kBuffer1List), (Calls{"first", "second"}));
 }
 
 // The same on real threads, the failure injected through the layer: the
@@ -180,7 +181,7 @@ TEST(StartFailureOnRealThreads, WorkersMadeSoFarUnwindAndTheNextStartRuns) {
   const std::size_t callsBefore = view.calls.size();
   env.RunPendingCalls();
   EXPECT_EQ(view.calls.size(), callsBefore);
-  EXPECT_TRUE(view.List(kIdcList1).empty());
+  EXPECT_TRUE(view.List(kBuffer1List).empty());
 
   control.Start();
   EXPECT_EQ(dialogs.startFailedShown, 1);

@@ -127,7 +127,7 @@ class FileRun {
         [&] { return view_.placedIntoFirst().size() >= lines; },
         10 * 60 * 1000);
   }
-  std::vector<std::string> Items() const { return view_.List(kIdcList1); }
+  std::vector<std::string> Items() const { return view_.List(kBuffer1List); }
   const std::unordered_map<std::string, int>& placedLines() const {
     return view_.placedIntoFirst();
   }

@@ -15,8 +15,8 @@ namespace varnel::stress {
 
 namespace {
 
-constexpr int kListIds[kBufferCount] = {kIdcList1, kIdcList2, kIdcList3,
-                                        kIdcList4};
+constexpr int kListIds[kBufferCount] = {kBuffer1List, kBuffer2List,
+                                        kBuffer3List, kBuffer4List};
 
 // The text Reset writes into a label whose pattern is `pattern`: the
 // pattern without its number.
@@ -319,12 +319,12 @@ void PipelineChecker::Check(const RunFacts& f, const std::string& where) {
   }
   // An item leaves its source list only in a transfer, which the window
   // thread's own calls finish: this holds while the workers move too.
-  VERIFY(view_.InFlightFrom(kIdcList1) <= static_cast<std::size_t>(movers12),
-         std::to_string(view_.InFlightFrom(kIdcList1)) +
+  VERIFY(view_.InFlightFrom(kBuffer1List) <= static_cast<std::size_t>(movers12),
+         std::to_string(view_.InFlightFrom(kBuffer1List)) +
              " items taken from Buffer1 are nowhere, " +
              std::to_string(movers12) + " moves under way or cut");
   const std::size_t fromMiddle =
-      view_.InFlightFrom(kIdcList2) + view_.InFlightFrom(kIdcList3);
+      view_.InFlightFrom(kBuffer2List) + view_.InFlightFrom(kBuffer3List);
   VERIFY(fromMiddle <= static_cast<std::size_t>(movers34),
          std::to_string(fromMiddle) +
              " items taken from Buffer2/3 are nowhere, " +

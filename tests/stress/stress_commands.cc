@@ -72,7 +72,7 @@ bool LearnFromCommand(const CommandInfo& c, CommandScene& scene,
 
   switch (c.command) {
     case Command::kStart:
-      if (view.Enabled(kIdcStart)) return false;  // input source declined
+      if (view.Enabled(kStartButton)) return false;  // input source declined
       facts.everStarted = true;
       facts.workersAlive = true;
       facts.paused = false;
@@ -122,7 +122,7 @@ bool LearnFromCommand(const CommandInfo& c, CommandScene& scene,
     case Command::kReset:
       facts.cutsStand = false;
       facts.firstItemId = state.nextItemId.load();
-      for (int id : {kIdcList1, kIdcList2, kIdcList3, kIdcList4})
+      for (int id : {kBuffer1List, kBuffer2List, kBuffer3List, kBuffer4List})
         if (view.Entries(id) != 0)
           checker.Fail("a list is not empty after Reset", c.name);
       if (state.fileReadPos != 0 || state.runTimeMs.load() != 0)

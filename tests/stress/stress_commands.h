@@ -34,12 +34,12 @@ inline constexpr int kCommandCount = 6;
 
 // In the order of Command.
 inline constexpr CommandInfo kCommands[kCommandCount] = {
-    {Command::kStart, kIdcStart, "Start", 6},
-    {Command::kPause, kIdcPause, "Pause", 4},
-    {Command::kContinue, kIdcContinue, "Continue", 6},
-    {Command::kEnd, kIdcEnd, "End", 1},
-    {Command::kReset, kIdcReset, "Reset", 6},
-    {Command::kSettings, kIdcSettings, "Parameter settings", 2},
+    {Command::kStart, kStartButton, "Start", 6},
+    {Command::kPause, kPauseButton, "Pause", 4},
+    {Command::kContinue, kContinueButton, "Continue", 6},
+    {Command::kEnd, kEndButton, "End", 1},
+    {Command::kReset, kResetButton, "Reset", 6},
+    {Command::kSettings, kSettingsButton, "Parameter settings", 2},
 };
 
 inline const CommandInfo& CommandOf(Command c) {

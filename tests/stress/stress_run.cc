@@ -194,7 +194,8 @@ void SeedRun::Finish() {
         AdvanceToRandomMoment();
         Issue(CommandOf(Command::kEnd));
       }
-      if (view_.Enabled(kIdcReset) && random_.Percent(50) && !checker_.failed())
+      if (view_.Enabled(kResetButton) && random_.Percent(50) &&
+          !checker_.failed())
         Issue(CommandOf(Command::kReset));
       Drive(nullptr, 10'000, "run on after the last command");
       CheckNow("at the end");

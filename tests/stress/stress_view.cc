@@ -7,18 +7,18 @@ namespace varnel::stress {
 namespace {
 
 bool IsList(int id) {
-  return id >= kIdcList1 && id <= kIdcList4;
+  return id >= kBuffer1List && id <= kBuffer4List;
 }
 
 // The lists a worker may have taken an item from before placing it into
 // `listId`.
 std::vector<int> SourcesOf(int listId) {
   switch (listId) {
-    case kIdcList2:
-    case kIdcList3:
-      return {kIdcList1};
-    case kIdcList4:
-      return {kIdcList2, kIdcList3};
+    case kBuffer2List:
+    case kBuffer3List:
+      return {kBuffer1List};
+    case kBuffer4List:
+      return {kBuffer2List, kBuffer3List};
     default:
       return {};
   }
@@ -64,7 +64,7 @@ void StressView::InsertAtEnd(int listId, const std::string& text) {
     if (!found)
       Violation("item \"" + text.substr(0, 40) + "\" placed into list " +
                 std::to_string(listId) + " was never taken from a source");
-    if (listId == kIdcList1 && !text.empty()) ++placedIntoFirst_[text];
+    if (listId == kBuffer1List && !text.empty()) ++placedIntoFirst_[text];
   }
   lists_[listId].push_back(text);
 }
@@ -92,7 +92,7 @@ void StressView::DeleteFirst(int listId) {
     return;
   }
   if (!inCommand_) {
-    if (listId == kIdcList4) {
+    if (listId == kBuffer4List) {
       ++consumedEntries_;
     } else {
       ++inFlight_[listId][l.front()];
@@ -115,8 +115,8 @@ void StressView::ResetContent(int listId) {
   // Items lost by transfers that End cut short are forgotten with the list.
   inFlight_[listId].clear();
   inFlightSize_[listId] = 0;
-  if (listId == kIdcList1) placedIntoFirst_.clear();
-  if (listId == kIdcList4) consumedEntries_ = 0;
+  if (listId == kBuffer1List) placedIntoFirst_.clear();
+  if (listId == kBuffer4List) consumedEntries_ = 0;
 }
 
 void StressView::SetText(int labelId, const std::string& text) {

@@ -324,7 +324,8 @@ void ThreadSeedRun::Finish() {
         DriveToRandomMoment();
         Issue(CommandOf(Command::kEnd));
       }
-      if (view_.Enabled(kIdcReset) && random_.Percent(50) && !checker_.failed())
+      if (view_.Enabled(kResetButton) && random_.Percent(50) &&
+          !checker_.failed())
         Issue(CommandOf(Command::kReset));
       Drive({"run on after the last command", false, 10'000, nullptr});
       CheckNow("at the end");

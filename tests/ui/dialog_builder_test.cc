@@ -1,6 +1,6 @@
 // The dialog builder: dialog units to pixels, template to widgets.
 
-#include "dialog_builder.h"
+#include "builder/dialog_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "browse_edit.h"
+#include "builder/browse_edit.h"
+#include "builder/up_down.h"
 #include "main_templates.h"
-#include "up_down.h"
 
 namespace varnel::ui {
 namespace {

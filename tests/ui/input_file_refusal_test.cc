@@ -11,11 +11,11 @@
 #include <functional>
 #include <memory>
 
-#include "choose_dlg.h"
 #include "modal_script.h"
-#include "qt_run_dialogs.h"
 #include "run_dialog_templates.h"
 #include "special_files.h"
+#include "windows/input_source_dialog.h"
+#include "windows/qt_run_dialogs.h"
 
 namespace varnel::ui {
 namespace {

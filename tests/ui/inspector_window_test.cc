@@ -87,7 +87,7 @@ TEST_F(InspectorWindowTest, OpensFromTheContextMenuAndCtrlI) {
 TEST_F(InspectorWindowTest, TablesShowTheRunAsWorkedOutByHand) {
   InspectorWindow* window = Open();
   ASSERT_NE(window, nullptr);
-  h.Click(kIdcStart);
+  h.Click(kStartButton);
   Run(10'000);
   EXPECT_EQ(Cells(window->threadTable(), 6),
             (std::vector<std::vector<std::string>>{
@@ -125,9 +125,9 @@ TEST_F(InspectorWindowTest, TablesShowTheRunAsWorkedOutByHand) {
 // Buffer2 at the same moment.
 TEST_F(InspectorWindowTest, ChoosingAnEntryInABufferListShowsItsPath) {
   InspectorWindow* window = Open();
-  h.Click(kIdcStart);
+  h.Click(kStartButton);
   Run(10'000);
-  QListWidget* list2 = h.List(kIdcList2);
+  QListWidget* list2 = h.List(kBuffer2List);
   ASSERT_EQ(list2->count(), 1);
   const QRect first = list2->visualItemRect(list2->item(0));
   QTest::mouseClick(list2->viewport(), Qt::LeftButton, {}, first.center());
@@ -145,7 +145,7 @@ TEST_F(InspectorWindowTest, ChoosingAnEntryInABufferListShowsItsPath) {
 TEST_F(InspectorWindowTest, TheTimelineStandsStillWhileThePauseLasts) {
   InspectorWindow* window = Open();
   window->tabs()->setCurrentIndex(2);
-  h.Click(kIdcStart);
+  h.Click(kStartButton);
   Run(10'000);
   TimelineView* timeline = window->timeline();
   const std::int64_t start = h.dlg.recorder().history().startUs();
@@ -156,11 +156,11 @@ TEST_F(InspectorWindowTest, TheTimelineStandsStillWhileThePauseLasts) {
   EXPECT_EQ(timeline->DescribeAt(putNow).toStdString(),
             "Put #1：等待\n1.5 秒起，持续 8.5 秒");
 
-  h.Click(kIdcPause);
+  h.Click(kPauseButton);
   Run(5000);
   EXPECT_TRUE(timeline->frozen());
   EXPECT_EQ(timeline->endUs() - start, 10'000'000);
-  h.Click(kIdcContinue);
+  h.Click(kContinueButton);
   Run(1000);
   EXPECT_FALSE(timeline->frozen());
   EXPECT_EQ(timeline->endUs() - start, 16'000'000);

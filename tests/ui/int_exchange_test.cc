@@ -1,6 +1,6 @@
 // Reading an integer from an edit as C's "%d" does.
 
-#include "int_exchange.h"
+#include "builder/int_exchange.h"
 
 #include <gtest/gtest.h>
 

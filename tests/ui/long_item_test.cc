@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include "builder/list_entry.h"
 #include "busy_meter.h"
-#include "list_entry.h"
 #include "port/thread_env.h"
 #include "window_harness.h"
 
@@ -98,9 +98,9 @@ TEST(LongItemTest, FiftyMegabyteLineTravelsWholeThroughTheWindow) {
   h.SetThreadCounts({1, 1, 0, 0, 0, 0});
   h.SetSpeeds({0, 0, 0, 0, 0, 0});
   h.Show();
-  h.Click(kIdcStart);
-  QListWidget* list1 = h.List(kIdcList1);
-  QListWidget* list2 = h.List(kIdcList2);
+  h.Click(kStartButton);
+  QListWidget* list1 = h.List(kBuffer1List);
+  QListWidget* list2 = h.List(kBuffer2List);
   ASSERT_TRUE(h.env.RunUntil([&] { return list1->count() >= 1; }, 60000));
   EXPECT_EQ(list1->item(0)->text().left(300).toStdString(),
             PatternShown().toStdString());
@@ -110,7 +110,7 @@ TEST(LongItemTest, FiftyMegabyteLineTravelsWholeThroughTheWindow) {
   const std::string arrived = ListEntryText(*list2->item(0));
   EXPECT_EQ(arrived.size(), line.size());
   EXPECT_TRUE(arrived == line) << "the item changed on its way";
-  h.Click(kIdcEnd);
+  h.Click(kEndButton);
 }
 
 // On real threads and the window's own event loop: a 5 MB item placed in
@@ -125,7 +125,7 @@ TEST(LongItemTest, FiveMegabyteItemNeverHoldsTheWindowForAFrame) {
   StubDialogs dialogs(state);
   dialogs.mode = InputMode::FromFile;
   state.inputFilePath = WriteInput(dir, line + "\n");
-  CVarnelDlg window(state, env, dialogs);
+  MainWindow window(state, env, dialogs);
   for (StageState& s : state.stages) {
     s.threadCount = 0;
     s.speedMs = 0;
@@ -135,9 +135,9 @@ TEST(LongItemTest, FiveMegabyteItemNeverHoldsTheWindowForAFrame) {
   window.show();
   QApplication::processEvents();
 
-  auto* list2 = window.controls().Get<QListWidget>(kIdcList2);
+  auto* list2 = window.controls().Get<QListWidget>(kBuffer2List);
   bench::BusyMeter meter;
-  window.controls().Get<QPushButton>(kIdcStart)->click();
+  window.controls().Get<QPushButton>(kStartButton)->click();
   // The window's own event loop runs until the item has arrived and the
   // window has painted it; the limit only ends a run that went wrong.
   QEventLoop loop;
@@ -160,7 +160,7 @@ TEST(LongItemTest, FiveMegabyteItemNeverHoldsTheWindowForAFrame) {
                                   std::to_string(meter.LongestCpuMs()));
   EXPECT_LT(meter.LongestCpuMs(), 16.0)
       << "over " << meter.stretchesMs().size() << " stretches";
-  window.controls().Get<QPushButton>(kIdcEnd)->click();
+  window.controls().Get<QPushButton>(kEndButton)->click();
 }
 
 }  // namespace

@@ -12,11 +12,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "about_dlg.h"
 #include "main_templates.h"
 #include "port/thread_env.h"
 #include "stage_route.h"
 #include "window_harness.h"
+#include "windows/about_box.h"
 
 namespace varnel::testing {
 namespace {
@@ -68,18 +68,18 @@ TEST(MainWindowTest, OpensWithTemplateTextsAndAllButtonsEnabled) {
       EXPECT_EQ(h.Text(c.id), c.text) << c.id;
     }
   }
-  EXPECT_EQ(h.Text(kIdcPut3), "已放入数据个数");  // no colon at first
-  EXPECT_EQ(h.Text(kIdcWaiting), "等待/阻塞线程个数：");
-  for (int id : {kIdcList1, kIdcList2, kIdcList3, kIdcList4})
+  EXPECT_EQ(h.Text(kBuffer3PutLabel), "已放入数据个数");  // no colon at first
+  EXPECT_EQ(h.Text(kWaitingThreadsLabel), "等待/阻塞线程个数：");
+  for (int id : {kBuffer1List, kBuffer2List, kBuffer3List, kBuffer4List})
     EXPECT_TRUE(h.Items(id).empty());
-  for (int id : {kIdcBar1, kIdcBar2, kIdcBar3, kIdcBar4})
+  for (int id : {kBuffer1Bar, kBuffer2Bar, kBuffer3Bar, kBuffer4Bar})
     EXPECT_EQ(h.BarPos(id), 0);
-  // OnInitDialog bound the labels and bars, not the lists.
-  EXPECT_EQ(h.state.totalLabel, kIdcTotal);
-  EXPECT_EQ(h.state.waitingLabel, kIdcWaiting);
-  EXPECT_EQ(h.state.runningLabel, kIdcRunning);
-  EXPECT_EQ(h.state.buffers[0].fillBar, kIdcBar1);
-  EXPECT_EQ(h.state.buffers[3].putLabel, kIdcPut4);
+  // SetUpWindow bound the labels and bars, not the lists.
+  EXPECT_EQ(h.state.totalLabel, kTotalThreadsLabel);
+  EXPECT_EQ(h.state.waitingLabel, kWaitingThreadsLabel);
+  EXPECT_EQ(h.state.runningLabel, kRunningThreadsLabel);
+  EXPECT_EQ(h.state.buffers[0].fillBar, kBuffer1Bar);
+  EXPECT_EQ(h.state.buffers[3].putLabel, kBuffer4PutLabel);
   EXPECT_EQ(h.state.buffers[0].list, 0);
   EXPECT_FALSE(h.dlg.appIcon().isNull());
   EXPECT_FALSE(h.dlg.windowIcon().isNull());
@@ -89,36 +89,36 @@ TEST(MainWindowTest, PhaseTable) {
   WindowHarness h;
   h.Show();
   EXPECT_EQ(h.Phase(), kOpened);
-  h.Click(kIdcStart);
+  h.Click(kStartButton);
   EXPECT_EQ(h.dialogs.inputSourceShown, 1);
   EXPECT_EQ(h.Phase(), kRunning);
   h.env.RunFor(1000);
-  h.Click(kIdcPause);
+  h.Click(kPauseButton);
   EXPECT_EQ(h.Phase(), kPaused);
-  h.Click(kIdcContinue);
+  h.Click(kContinueButton);
   EXPECT_EQ(h.Phase(), kRunning);
   h.env.RunFor(1000);
   std::string phaseDuringResults;
   h.dialogs.onResults = [&] { phaseDuringResults = h.Phase(); };
-  h.Click(kIdcEnd);
+  h.Click(kEndButton);
   EXPECT_EQ(h.dialogs.resultsShown, 1);
   EXPECT_EQ(phaseDuringResults, kEnded);  // the results dialog opens over Ended
   EXPECT_EQ(h.Phase(), kEnded);
-  h.Click(kIdcSettings);
+  h.Click(kSettingsButton);
   EXPECT_EQ(h.dialogs.settingsShown, 1);
   EXPECT_EQ(h.state.paramsSet, 1);
   EXPECT_EQ(h.Phase(), kEnded);
-  h.Click(kIdcReset);
+  h.Click(kResetButton);
   EXPECT_EQ(h.Phase(), kIdle);
-  h.Click(kIdcSettings);
+  h.Click(kSettingsButton);
   EXPECT_EQ(h.Phase(), kIdle);
-  h.Click(kIdcStart);
+  h.Click(kStartButton);
   EXPECT_EQ(h.Phase(), kRunning);
   EXPECT_EQ(h.dialogs.inputSourceShown, 2);
   // Disabled buttons do nothing.
-  h.Click(kIdcStart);
-  h.Click(kIdcSettings);
-  h.Click(kIdcReset);
+  h.Click(kStartButton);
+  h.Click(kSettingsButton);
+  h.Click(kResetButton);
   EXPECT_EQ(h.dialogs.inputSourceShown, 2);
   EXPECT_EQ(h.dialogs.settingsShown, 2);
   EXPECT_EQ(h.Phase(), kRunning);
@@ -127,32 +127,32 @@ TEST(MainWindowTest, PhaseTable) {
 TEST(MainWindowTest, CommandsBeforeTheFirstRun) {
   {
     WindowHarness h;
-    h.Click(kIdcPause);
+    h.Click(kPauseButton);
     EXPECT_EQ(h.Phase(), "101011");  // Pause and End off, Continue on
   }
   {
     WindowHarness h;
-    h.Click(kIdcContinue);
+    h.Click(kContinueButton);
     EXPECT_EQ(h.Phase(), "110111");  // Continue off
   }
   {
     WindowHarness h;
-    h.Click(kIdcEnd);
+    h.Click(kEndButton);
     // Start and Continue stay enabled; no slot held a worker, so the total
     // is not lowered (it never goes below zero) and its label not written.
     EXPECT_EQ(h.Phase(), "101011");
     EXPECT_EQ(h.state.totalThreads.load(), 0);
-    EXPECT_EQ(h.Text(kIdcTotal), "总线程个数：");
-    EXPECT_EQ(h.Text(kIdcWaiting), "等待/阻塞线程数：0");
-    EXPECT_EQ(h.Text(kIdcRunning), "运行线程数：0");
+    EXPECT_EQ(h.Text(kTotalThreadsLabel), "总线程个数：");
+    EXPECT_EQ(h.Text(kWaitingThreadsLabel), "等待/阻塞线程数：0");
+    EXPECT_EQ(h.Text(kRunningThreadsLabel), "运行线程数：0");
     EXPECT_EQ(h.dialogs.resultsShown, 1);
     // A run after it counts from 0.
-    h.Click(kIdcStart);
-    EXPECT_EQ(h.Text(kIdcTotal), "总线程个数：12");
+    h.Click(kStartButton);
+    EXPECT_EQ(h.Text(kTotalThreadsLabel), "总线程个数：12");
   }
   {
     WindowHarness h;
-    h.Click(kIdcReset);
+    h.Click(kResetButton);
     EXPECT_EQ(h.Phase(),
               "111101");  // Start on, Reset off, the rest as they were
     for (const auto& [id, text] : kResetTexts)
@@ -160,7 +160,7 @@ TEST(MainWindowTest, CommandsBeforeTheFirstRun) {
   }
   {
     WindowHarness h;
-    h.Click(kIdcSettings);
+    h.Click(kSettingsButton);
     EXPECT_EQ(h.Phase(), kOpened);
     EXPECT_EQ(h.state.paramsSet, 1);
   }
@@ -171,7 +171,7 @@ TEST(MainWindowTest, DeclinedStartChangesNothing) {
   h.Show();
   h.dialogs.confirm = false;
   const std::string before = h.Picture();
-  h.Click(kIdcStart);
+  h.Click(kStartButton);
   EXPECT_EQ(h.dialogs.inputSourceShown, 1);
   EXPECT_EQ(h.Picture(), before);
   EXPECT_EQ(h.Phase(), kOpened);
@@ -182,7 +182,7 @@ TEST(MainWindowTest, DeclinedStartChangesNothing) {
   h.env.RunFor(5000);
   EXPECT_EQ(h.Picture(), before);
   // Start can be given again at once.
-  h.Click(kIdcStart);
+  h.Click(kStartButton);
   EXPECT_EQ(h.dialogs.inputSourceShown, 2);
 }
 
@@ -191,25 +191,26 @@ TEST(MainWindowTest, ShortRunOnTheSimulatedClock) {
   h.Show();
   h.SetSpeeds({2000, 3000, 4000, 4000, 4000,
                4000});  // as the settings dialog sets them
-  h.Click(kIdcStart);
-  EXPECT_EQ(h.Text(kIdcTotal), "总线程个数：12");
-  EXPECT_EQ(h.state.buffers[0].list, kIdcList1);
+  h.Click(kStartButton);
+  EXPECT_EQ(h.Text(kTotalThreadsLabel), "总线程个数：12");
+  EXPECT_EQ(h.state.buffers[0].list, kBuffer1List);
 
   // 2000 ms: both Put workers make ")" and one of them places it at once.
   h.env.RunFor(2250);
-  EXPECT_EQ(h.Items(kIdcList1), (std::vector<std::string>{")"}));
-  EXPECT_EQ(h.Text(kIdcRunning), "运行线程数:1");
-  EXPECT_EQ(h.Text(kIdcWaiting), "等待/阻塞线程数:11");
-  EXPECT_EQ(h.Text(kIdcCount1), "Buffer1数据个数：");  // not yet counted
-  EXPECT_EQ(h.BarPos(kIdcBar1), 0);
+  EXPECT_EQ(h.Items(kBuffer1List), (std::vector<std::string>{")"}));
+  EXPECT_EQ(h.Text(kRunningThreadsLabel), "运行线程数:1");
+  EXPECT_EQ(h.Text(kWaitingThreadsLabel), "等待/阻塞线程数:11");
+  EXPECT_EQ(h.Text(kBuffer1CountLabel),
+            "Buffer1数据个数：");  // not yet counted
+  EXPECT_EQ(h.BarPos(kBuffer1Bar), 0);
 
   // 2500 ms: the first hold is over, the second Put holds the lock.
   h.env.RunFor(350);  // now 2600
-  EXPECT_EQ(h.Items(kIdcList1), (std::vector<std::string>{")", ")"}));
-  EXPECT_EQ(h.Text(kIdcCount1), "Buffer1数据个数：1");
-  EXPECT_EQ(h.Text(kIdcFree1), "Buffer1空闲个数：9");
-  EXPECT_EQ(h.Text(kIdcPut1), "已放入的数据个数：1");
-  EXPECT_EQ(h.Text(kIdcRunning), "运行线程数:1");
+  EXPECT_EQ(h.Items(kBuffer1List), (std::vector<std::string>{")", ")"}));
+  EXPECT_EQ(h.Text(kBuffer1CountLabel), "Buffer1数据个数：1");
+  EXPECT_EQ(h.Text(kBuffer1FreeLabel), "Buffer1空闲个数：9");
+  EXPECT_EQ(h.Text(kBuffer1PutLabel), "已放入的数据个数：1");
+  EXPECT_EQ(h.Text(kRunningThreadsLabel), "运行线程数:1");
 
   // Run until the first item has gone all the way through.
   ASSERT_TRUE(
@@ -218,7 +219,7 @@ TEST(MainWindowTest, ShortRunOnTheSimulatedClock) {
   EXPECT_GT(h.state.runTimeMs.load(), 0);
   EXPECT_GE(h.state.buffers[3].putCount.load(), 1);
   EXPECT_EQ(
-      h.Text(kIdcPut4),
+      h.Text(kBuffer4PutLabel),
       "已放入的数据:" + std::to_string(h.state.buffers[3].putCount.load()));
 
   // Wherever no lock is held, the window shows exactly the state.
@@ -236,7 +237,7 @@ TEST(MainWindowTest, ShortRunOnTheSimulatedClock) {
     EXPECT_EQ(h.Text(b.freeLabel),
               FormatInt(TextsOf(static_cast<BufferId>(i)).free, FreePlaces(b)));
   }
-  EXPECT_EQ(h.Text(kIdcTotal), "总线程个数：12");
+  EXPECT_EQ(h.Text(kTotalThreadsLabel), "总线程个数：12");
   EXPECT_GT(h.state.buffers[0].putCount.load(), 4);
 }
 
@@ -244,7 +245,7 @@ TEST(MainWindowTest, PauseHoldsEverythingStillAndContinueCompletesTheTransfer) {
   WindowHarness h;
   h.Show();
   h.SetSpeeds({2000, 3000, 4000, 4000, 4000, 4000});
-  h.Click(kIdcStart);
+  h.Click(kStartButton);
   // A Put worker inside its transfer, holding Buffer1's lock.
   ASSERT_TRUE(h.env.RunUntil(
       [&] { return TransferringWorker(h.env, "Put").worker != 0; }, 10'000));
@@ -256,7 +257,7 @@ TEST(MainWindowTest, PauseHoldsEverythingStillAndContinueCompletesTheTransfer) {
                                              std::to_string(holder.worker)}));
   const int putBefore = h.state.buffers[0].putCount.load();
 
-  h.Click(kIdcPause);
+  h.Click(kPauseButton);
   EXPECT_EQ(h.Phase(), kPaused);
   const std::string still = h.Picture();
   h.env.RunFor(60'000);
@@ -266,12 +267,12 @@ TEST(MainWindowTest, PauseHoldsEverythingStillAndContinueCompletesTheTransfer) {
   for (const port::WorkerInfo& w : h.env.Inspect().workers)
     EXPECT_TRUE(w.suspended) << w.name;
 
-  h.Click(kIdcContinue);
+  h.Click(kContinueButton);
   EXPECT_EQ(h.Phase(), kRunning);
   h.env.RunFor(1);
   // The held transfer completes: the item is counted, the lock given back.
   EXPECT_EQ(h.state.buffers[0].putCount.load(), putBefore + 1);
-  EXPECT_EQ(h.Text(kIdcPut1),
+  EXPECT_EQ(h.Text(kBuffer1PutLabel),
             "已放入的数据个数：" + std::to_string(putBefore + 1));
   for (const std::string& l : OwnedLocks(h.env))
     EXPECT_NE(l, "Buffer1.lock@" + std::to_string(holder.worker));
@@ -281,7 +282,7 @@ TEST(MainWindowTest, EndDuringTheHoldReturnsAtOnceAndKeepsWhatWorkersLeft) {
   WindowHarness h;
   h.Show();
   h.SetSpeeds({2000, 3000, 4000, 4000, 4000, 4000});
-  h.Click(kIdcStart);
+  h.Click(kStartButton);
   h.env.RunFor(9'000);
   ASSERT_TRUE(h.env.RunUntil(
       [&] { return TransferringWorker(h.env, "Move").worker != 0; }, 30'000));
@@ -295,27 +296,28 @@ TEST(MainWindowTest, EndDuringTheHoldReturnsAtOnceAndKeepsWhatWorkersLeft) {
     // Lists, per-buffer labels and bars before End.
     std::string p = h.Picture();
     before = p.substr(0, p.find("1043:"));
-    before += std::to_string(h.BarPos(kIdcBar1)) +
-              std::to_string(h.BarPos(kIdcBar2)) +
-              std::to_string(h.BarPos(kIdcBar3)) +
-              std::to_string(h.BarPos(kIdcBar4));
+    before += std::to_string(h.BarPos(kBuffer1Bar)) +
+              std::to_string(h.BarPos(kBuffer2Bar)) +
+              std::to_string(h.BarPos(kBuffer3Bar)) +
+              std::to_string(h.BarPos(kBuffer4Bar));
   }
   auto afterPicture = [hp] {
     std::string p = hp->Picture();
-    return p.substr(0, p.find("1043:")) + std::to_string(hp->BarPos(kIdcBar1)) +
-           std::to_string(hp->BarPos(kIdcBar2)) +
-           std::to_string(hp->BarPos(kIdcBar3)) +
-           std::to_string(hp->BarPos(kIdcBar4));
+    return p.substr(0, p.find("1043:")) +
+           std::to_string(hp->BarPos(kBuffer1Bar)) +
+           std::to_string(hp->BarPos(kBuffer2Bar)) +
+           std::to_string(hp->BarPos(kBuffer3Bar)) +
+           std::to_string(hp->BarPos(kBuffer4Bar));
   };
   QElapsedTimer wall;
   wall.start();
-  h.Click(kIdcEnd);
+  h.Click(kEndButton);
   EXPECT_LT(wall.elapsed(), 2000);
   EXPECT_EQ(h.env.NowMs(), now);  // End did not wait the hold out
   EXPECT_EQ(afterPicture(), before);
-  EXPECT_EQ(h.Text(kIdcTotal), "总线程个数：0");
-  EXPECT_EQ(h.Text(kIdcWaiting), "等待/阻塞线程数：0");
-  EXPECT_EQ(h.Text(kIdcRunning), "运行线程数：0");
+  EXPECT_EQ(h.Text(kTotalThreadsLabel), "总线程个数：0");
+  EXPECT_EQ(h.Text(kWaitingThreadsLabel), "等待/阻塞线程数：0");
+  EXPECT_EQ(h.Text(kRunningThreadsLabel), "运行线程数：0");
   EXPECT_EQ(h.Phase(), kEnded);
   EXPECT_EQ(h.state.startClock.load(), 0);
   for (const port::WorkerInfo& w : h.env.Inspect().workers)
@@ -330,17 +332,17 @@ TEST(MainWindowTest, EndDuringTheHoldReturnsAtOnceAndKeepsWhatWorkersLeft) {
 TEST(MainWindowTest, ResetWritesItsFifteenTextsAndZeroBars) {
   WindowHarness h;
   h.Show();
-  h.Click(kIdcStart);
+  h.Click(kStartButton);
   h.env.RunFor(8'000);
-  h.Click(kIdcEnd);
+  h.Click(kEndButton);
   ASSERT_GT(h.state.buffers[0].putCount.load(), 0);
   h.state.fileReadPos = 77;
-  h.Click(kIdcReset);
-  for (int id : {kIdcList1, kIdcList2, kIdcList3, kIdcList4})
+  h.Click(kResetButton);
+  for (int id : {kBuffer1List, kBuffer2List, kBuffer3List, kBuffer4List})
     EXPECT_TRUE(h.Items(id).empty()) << id;
   for (const auto& [id, text] : kResetTexts)
     EXPECT_EQ(h.Text(std::stoi(id)), text) << id;
-  for (int id : {kIdcBar1, kIdcBar2, kIdcBar3, kIdcBar4})
+  for (int id : {kBuffer1Bar, kBuffer2Bar, kBuffer3Bar, kBuffer4Bar})
     EXPECT_EQ(h.BarPos(id), 0) << id;
   EXPECT_EQ(h.Phase(), kIdle);
   for (const BufferState& b : h.state.buffers) {
@@ -355,8 +357,8 @@ TEST(MainWindowTest, ResetWritesItsFifteenTextsAndZeroBars) {
 TEST(MainWindowTest, UnequalThreadCountsAreVisitedExactly) {
   WindowHarness h;
   h.SetThreadCounts({2, 2, 2, 1, 3, 0});
-  h.Click(kIdcStart);
-  EXPECT_EQ(h.Text(kIdcTotal), "总线程个数：10");
+  h.Click(kStartButton);
+  EXPECT_EQ(h.Text(kTotalThreadsLabel), "总线程个数：10");
   std::vector<std::string> names;
   for (const port::WorkerInfo& w : h.env.Inspect().workers)
     names.push_back(w.name);
@@ -374,28 +376,28 @@ TEST(MainWindowTest, UnequalThreadCountsAreVisitedExactly) {
   for (const auto& s : get.threads.slots) EXPECT_EQ(s.handle, port::kNoWorker);
 
   h.env.RunFor(3000);
-  h.Click(kIdcPause);
+  h.Click(kPauseButton);
   auto workers = h.env.Inspect().workers;
   ASSERT_EQ(workers.size(), 10u);
   for (const port::WorkerInfo& w : workers) EXPECT_TRUE(w.suspended) << w.name;
-  h.Click(kIdcContinue);
+  h.Click(kContinueButton);
   for (const port::WorkerInfo& w : h.env.Inspect().workers)
     EXPECT_FALSE(w.suspended) << w.name;
   h.env.RunFor(3000);
-  h.Click(kIdcEnd);
+  h.Click(kEndButton);
   for (const port::WorkerInfo& w : h.env.Inspect().workers)
     EXPECT_TRUE(w.stopped) << w.name;
   EXPECT_EQ(h.state.totalThreads.load(), 0);
-  EXPECT_EQ(h.Text(kIdcTotal), "总线程个数：0");
+  EXPECT_EQ(h.Text(kTotalThreadsLabel), "总线程个数：0");
 }
 
 TEST(MainWindowTest, ClosingDuringARunStopsTheWorkers) {
   for (int how = 0; how < 3; ++how) {
     auto h = std::make_unique<WindowHarness>();
     h->Show();
-    h->Click(kIdcStart);
+    h->Click(kStartButton);
     h->env.RunFor(2700);
-    if (how == 1) h->Click(kIdcPause);
+    if (how == 1) h->Click(kPauseButton);
     switch (how) {
       case 0:
         h->dlg.close();  // the close box
@@ -404,8 +406,8 @@ TEST(MainWindowTest, ClosingDuringARunStopsTheWorkers) {
         QTest::keyClick(&h->dlg, Qt::Key_Escape);
         break;
       case 2:
-        h->List(kIdcList1)->setFocus();
-        QTest::keyClick(h->List(kIdcList1),
+        h->List(kBuffer1List)->setFocus();
+        QTest::keyClick(h->List(kBuffer1List),
                         Qt::Key_Return);  // no button focused
         break;
     }
@@ -438,7 +440,7 @@ TEST(MainWindowTest, AboutItemInTheSystemMenu) {
   auto closeAbout = [&] {
     QTimer::singleShot(0, [&] {
       auto* about =
-          qobject_cast<ui::CAboutDlg*>(QApplication::activeModalWidget());
+          qobject_cast<ui::AboutBox*>(QApplication::activeModalWidget());
       ASSERT_NE(about, nullptr);
       ++shown;
       EXPECT_EQ(about->windowTitle(), QStringLiteral("关于 Varnel"));
@@ -450,11 +452,11 @@ TEST(MainWindowTest, AboutItemInTheSystemMenu) {
   };
   for (unsigned id : {16u, 17u, 31u}) {
     closeAbout();
-    h.dlg.OnSysCommand(id);
+    h.dlg.RunMenuCommand(id);
   }
   EXPECT_EQ(shown, 3);
-  h.dlg.OnSysCommand(32);  // not the About item: nothing modal opens
-  h.dlg.OnSysCommand(0);
+  h.dlg.RunMenuCommand(32);  // not the About item: nothing modal opens
+  h.dlg.RunMenuCommand(0);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
   // Through the menu item.
@@ -474,13 +476,13 @@ TEST(MainWindowTest, AboutItemInTheSystemMenu) {
 TEST(MainWindowTest, AboutBoxDuringARunKeepsTheWorkersGoing) {
   WindowHarness h;
   h.Show();
-  h.Click(kIdcStart);
+  h.Click(kStartButton);
   QTimer::singleShot(0, [&] {
     h.env.RunFor(3000);  // workers run while the About box is open
     QApplication::activeModalWidget()->close();
   });
-  h.dlg.OnSysCommand(16);
-  EXPECT_FALSE(h.Items(kIdcList1).empty());
+  h.dlg.RunMenuCommand(16);
+  EXPECT_FALSE(h.Items(kBuffer1List).empty());
   EXPECT_EQ(h.Phase(), kRunning);
 }
 
@@ -502,10 +504,10 @@ TEST(MainWindowRealThreadsTest,
   auto env = std::make_unique<port::ThreadEnv>();
   env->SetSleepScale(0.01);
   StubDialogs dialogs(state);
-  auto dlg = std::make_unique<ui::CVarnelDlg>(state, *env, dialogs);
+  auto dlg = std::make_unique<ui::MainWindow>(state, *env, dialogs);
   dlg->show();
-  dlg->OnBnClickedStart();
-  auto* put1 = dlg->controls().Get<QLabel>(kIdcPut4);
+  dlg->StartRun();
+  auto* put1 = dlg->controls().Get<QLabel>(kBuffer4PutLabel);
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return put1->text().startsWith("已放入的数据:"); }, 20'000));
   QElapsedTimer wall;

@@ -13,10 +13,10 @@
 #include <QRegularExpression>
 #include <QTranslator>
 
-#include "data_dlg.h"
-#include "message_box.h"
+#include "app/application.h"
+#include "builder/message_box.h"
 #include "modal_script.h"
-#include "varnel_app.h"
+#include "windows/results_dialog.h"
 
 namespace varnel::ui {
 namespace {
@@ -41,7 +41,7 @@ class QtTextsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QString problem;
-    translator_ = CVarnelApp::InstallQtTranslation(*qApp, &problem);
+    translator_ = VarnelApplication::InstallQtTranslation(*qApp, &problem);
     ASSERT_NE(translator_, nullptr) << problem.toStdString();
   }
   void TearDown() override {

@@ -1,7 +1,7 @@
 // The run report: its bytes, its default name, and saving that never
 // destroys an existing file or hides a failure.
 
-#include "run_report.h"
+#include "report/run_report.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -13,8 +13,8 @@
 #include "inspector/inspector_window.h"
 #include "inspector/run_recorder.h"
 #include "inspector/simulation_panel.h"
-#include "run_figures.h"
-#include "run_report.h"
+#include "report/run_figures.h"
+#include "report/run_report.h"
 #include "simulation/run_file.h"
 #include "simulation/simulation_control.h"
 #include "window_harness.h"
@@ -60,7 +60,7 @@ TEST_F(SimulationTest, TheModeChangesBetweenRunsOnly) {
   using Mode = SimulationControl::Mode;
   EXPECT_EQ(sim.mode(), Mode::kRealThreads);
   EXPECT_TRUE(sim.SetMode(Mode::kSimulatedClock));
-  h.Click(kIdcStart);
+  h.Click(kStartButton);
   EXPECT_EQ(h.Phase(), testing::kRunning);
   EXPECT_FALSE(sim.CanChangeMode());
   EXPECT_FALSE(sim.SetMode(Mode::kRealThreads));
@@ -74,7 +74,7 @@ TEST_F(SimulationTest, TheModeChangesBetweenRunsOnly) {
 
   FastForward(3000);
   EXPECT_EQ(sim.NowMs(), 3000);
-  h.Click(kIdcEnd);
+  h.Click(kEndButton);
   EXPECT_TRUE(sim.CanChangeMode());
   panel->Refresh();
   EXPECT_TRUE(panel->realButton()->isEnabled());
@@ -86,13 +86,13 @@ TEST_F(SimulationTest, ASavedRunPlaysAgainEventForEvent) {
   h.SetThreadCounts({2, 1, 2, 1, 1, 2});
   h.SetSpeeds({300, 700, 0, 1100, 900, 500});
   ASSERT_TRUE(sim.SetMode(SimulationControl::Mode::kSimulatedClock));
-  h.Click(kIdcStart);
+  h.Click(kStartButton);
   FastForward(20'000);
-  h.Click(kIdcPause);
+  h.Click(kPauseButton);
   FastForward(25'000);
-  h.Click(kIdcContinue);
+  h.Click(kContinueButton);
   FastForward(40'000);
-  h.Click(kIdcEnd);
+  h.Click(kEndButton);
   const std::vector<port::Event> recorded = Events();
   const std::string report = RunReportBytes(FiguresOf(h.state));
   ASSERT_GT(ConsumedTotal(h.state), 10);
@@ -100,7 +100,7 @@ TEST_F(SimulationTest, ASavedRunPlaysAgainEventForEvent) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("run.json"));
   ASSERT_EQ(sim.Save(path), std::nullopt);
-  h.Click(kIdcReset);
+  h.Click(kResetButton);
 
   ASSERT_EQ(sim.Load(path), std::nullopt);
   EXPECT_EQ(sim.NowMs(), 0);
@@ -126,7 +126,7 @@ TEST_F(SimulationTest, SingleStepsAreToldInWords) {
   h.SetThreadCounts({1, 0, 0, 0, 0, 0});
   h.SetSpeeds({0, 0, 0, 0, 0, 0});
   ASSERT_TRUE(sim.SetMode(SimulationControl::Mode::kSimulatedClock));
-  h.Click(kIdcStart);
+  h.Click(kStartButton);
   sim.SetClockRunning(false);
   std::vector<std::string> told;
   for (int i = 0; i < 8; ++i) told.push_back(sim.Step().toStdString());
@@ -145,7 +145,7 @@ TEST_F(SimulationTest, SingleStepsAreToldInWords) {
   EXPECT_EQ(sim.Steps(), 8u);
   EXPECT_EQ(sim.NowMs(), 0);
   // The entry is in the list once the window has carried out the call.
-  EXPECT_EQ(h.Items(kIdcList1).size(), 1u);
+  EXPECT_EQ(h.Items(kBuffer1List).size(), 1u);
 }
 
 struct BadFile {

@@ -7,14 +7,14 @@
 
 #include <QLabel>
 
-#include "choose_dlg.h"
 #include "control_ids.h"
 #include "creation_failing_env.h"
 #include "modal_script.h"
 #include "port/sim_env.h"
-#include "qt_run_dialogs.h"
 #include "run_dialog_templates.h"
-#include "varnel_dlg.h"
+#include "windows/input_source_dialog.h"
+#include "windows/main_window.h"
+#include "windows/qt_run_dialogs.h"
 
 namespace varnel::ui {
 namespace {
@@ -29,7 +29,7 @@ TEST(StartFailedDialogTest, TellsTheUserAndLeavesTheWindowOpened) {
   port::SimEnv sim;
   varnel::testing::CreationFailingEnv env(sim);
   QtRunDialogs dialogs(state);
-  CVarnelDlg window(state, env, dialogs);
+  MainWindow window(state, env, dialogs);
   dialogs.SetOwner(&window);
   window.show();
 
@@ -46,17 +46,18 @@ TEST(StartFailedDialogTest, TellsTheUserAndLeavesTheWindowOpened) {
       .OnNotice(QString::fromUtf8(kLetsGoText))
       .OnNotice(QStringLiteral("无法创建线程，运行未能开始。"));
   start.Start();
-  Click(&window, kIdcStart);
+  Click(&window, kStartButton);
   ASSERT_TRUE(start.Done());
   EXPECT_EQ(env.failures(), 1);
 
   // Every button as the window opened with, the total as before the run.
-  for (int id :
-       {kIdcStart, kIdcPause, kIdcContinue, kIdcEnd, kIdcReset, kIdcSettings})
+  for (int id : {kStartButton, kPauseButton, kContinueButton, kEndButton,
+                 kResetButton, kSettingsButton})
     EXPECT_TRUE(Control(&window, id)->isEnabled()) << id;
-  EXPECT_EQ(
-      qobject_cast<QLabel*>(Control(&window, kIdcTotal))->text().toStdString(),
-      "总线程个数：0");
+  EXPECT_EQ(qobject_cast<QLabel*>(Control(&window, kTotalThreadsLabel))
+                ->text()
+                .toStdString(),
+            "总线程个数：0");
   for (const port::WorkerInfo& w : sim.Inspect().workers)
     EXPECT_TRUE(w.stopped || w.block == port::Block::kExited) << w.name;
   EXPECT_EQ(state.totalThreads, 0);

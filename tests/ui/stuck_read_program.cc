@@ -11,12 +11,12 @@
 #include <atomic>
 #include <cstdio>
 
+#include "app/application.h"
 #include "control_ids.h"
 #include "line_reader.h"
 #include "modal_script.h"
 #include "run_dialog_templates.h"
-#include "varnel_app.h"
-#include "varnel_dlg.h"
+#include "windows/main_window.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ varnel::LineRead ReadThatNeverReturns(const std::string&, std::int64_t pos) {
   return {std::string(), pos};
 }
 
-varnel::ui::CVarnelDlg* MainWindow() {
+varnel::ui::MainWindow* MainWindow() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* window = qobject_cast<varnel::ui::CVarnelDlg*>(w)) return window;
+    if (auto* window = qobject_cast<varnel::ui::MainWindow*>(w)) return window;
   return nullptr;
 }
 
@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
   if (argc < 2 || ::pipe(g_never) != 0) return 2;
   const QString input = QString::fromLocal8Bit(argv[1]);
   varnel::SetLineReaderForTesting(&ReadThatNeverReturns);
-  varnel::ui::CVarnelApp::ConfigureBeforeConstruction();
-  varnel::ui::CVarnelApp app(argc, argv);
+  varnel::ui::VarnelApplication::ConfigureBeforeConstruction();
+  varnel::ui::VarnelApplication app(argc, argv);
 
   namespace ids = varnel::res::choose_ids;
   varnel::ui::testing::ModalScript start;
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
       .OnNotice(QStringLiteral("    let's go ！"));
   QTimer::singleShot(0, [&] {
     start.Start();
-    Click(MainWindow(), varnel::kIdcStart);
+    Click(MainWindow(), varnel::kStartButton);
   });
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     MainWindow()->close();
   });
   watch.start(10);
-  app.InitInstance();
+  app.ShowMainWindow();
   std::puts("every worker left");
   return 0;
 }

@@ -27,12 +27,12 @@
 #include <string>
 #include <vector>
 
-#include "browse_edit.h"
-#include "choose_dlg.h"
-#include "dialog_builder.h"
+#include "builder/browse_edit.h"
+#include "builder/dialog_builder.h"
+#include "builder/message_box.h"
 #include "main_templates.h"
-#include "message_box.h"
 #include "run_dialog_templates.h"
+#include "windows/input_source_dialog.h"
 
 namespace varnel::ui {
 namespace {

@@ -13,16 +13,16 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "choose_dlg.h"
+#include "builder/up_down.h"
 #include "control_ids.h"
-#include "data_dlg.h"
 #include "modal_script.h"
 #include "port/sim_env.h"
-#include "qt_run_dialogs.h"
 #include "run_dialog_templates.h"
 #include "text_decoding.h"
-#include "up_down.h"
-#include "varnel_dlg.h"
+#include "windows/input_source_dialog.h"
+#include "windows/main_window.h"
+#include "windows/qt_run_dialogs.h"
+#include "windows/results_dialog.h"
 
 namespace varnel::ui {
 namespace {
@@ -43,7 +43,7 @@ TEST(WholeRunTest, FromStartToTheSavedReport) {
   PipelineState state;
   port::SimEnv env;
   QtRunDialogs dialogs(state);
-  CVarnelDlg window(state, env, dialogs);
+  MainWindow window(state, env, dialogs);
   dialogs.SetOwner(&window);
   window.show();
   QTemporaryDir dir;
@@ -64,15 +64,15 @@ TEST(WholeRunTest, FromStartToTheSavedReport) {
                 })
       .OnNotice(QString::fromUtf8(kLetsGoText));
   start.Start();
-  Click(&window, kIdcStart);
+  Click(&window, kStartButton);
   ASSERT_TRUE(start.Done());
 
   EXPECT_EQ(state.stage(StageId::Get).threadCount, 3);
   EXPECT_EQ(state.stage(StageId::Put).speedMs, 2000);
   EXPECT_EQ(state.stage(StageId::Get).speedMs, 4000);
-  EXPECT_EQ(LabelText(&window, kIdcTotal), "总线程个数：13");
-  EXPECT_FALSE(Enabled(&window, kIdcStart));
-  EXPECT_TRUE(Enabled(&window, kIdcEnd));
+  EXPECT_EQ(LabelText(&window, kTotalThreadsLabel), "总线程个数：13");
+  EXPECT_FALSE(Enabled(&window, kStartButton));
+  EXPECT_TRUE(Enabled(&window, kEndButton));
 
   // Items flow on the simulated clock until Get has taken a few.
   ASSERT_TRUE(env.RunUntil([&] { return ConsumedTotal(state) >= 5; }, 120000));
@@ -98,7 +98,7 @@ TEST(WholeRunTest, FromStartToTheSavedReport) {
             static_cast<QDialog*>(save)->accept();
           });
   end.Start();
-  Click(&window, kIdcEnd);
+  Click(&window, kEndButton);
   ASSERT_TRUE(end.Done());
 
   const std::int32_t runTime = state.runTimeMs.load();
@@ -114,8 +114,8 @@ TEST(WholeRunTest, FromStartToTheSavedReport) {
                        "2/2000",
                        "3/4000",
                    }));
-  EXPECT_EQ(LabelText(&window, kIdcTotal), "总线程个数：0");
-  EXPECT_TRUE(Enabled(&window, kIdcReset));
+  EXPECT_EQ(LabelText(&window, kTotalThreadsLabel), "总线程个数：0");
+  EXPECT_TRUE(Enabled(&window, kResetButton));
 
   // The report on disk: GBK, CR LF after each of the fourteen lines.
   QFile file(dir.filePath(QStringLiteral("第一次.txt")));

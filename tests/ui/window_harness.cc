@@ -51,16 +51,19 @@ std::string WindowHarness::Phase() const {
 
 std::string WindowHarness::Picture() const {
   std::ostringstream out;
-  for (int id : {kIdcList1, kIdcList2, kIdcList3, kIdcList4}) {
+  for (int id : {kBuffer1List, kBuffer2List, kBuffer3List, kBuffer4List}) {
     out << id << ":";
     for (const std::string& item : Items(id)) out << " [" << item << "]";
     out << "\n";
   }
-  for (int id : {kIdcPut1, kIdcCount1, kIdcFree1, kIdcPut2, kIdcCount2,
-                 kIdcFree2, kIdcPut3, kIdcCount3, kIdcFree3, kIdcPut4,
-                 kIdcCount4, kIdcFree4, kIdcTotal, kIdcWaiting, kIdcRunning})
+  for (int id :
+       {kBuffer1PutLabel, kBuffer1CountLabel, kBuffer1FreeLabel,
+        kBuffer2PutLabel, kBuffer2CountLabel, kBuffer2FreeLabel,
+        kBuffer3PutLabel, kBuffer3CountLabel, kBuffer3FreeLabel,
+        kBuffer4PutLabel, kBuffer4CountLabel, kBuffer4FreeLabel,
+        kTotalThreadsLabel, kWaitingThreadsLabel, kRunningThreadsLabel})
     out << id << ": " << Text(id) << "\n";
-  for (int id : {kIdcBar1, kIdcBar2, kIdcBar3, kIdcBar4})
+  for (int id : {kBuffer1Bar, kBuffer2Bar, kBuffer3Bar, kBuffer4Bar})
     out << id << ": " << BarPos(id) << "\n";
   out << "phase " << Phase() << "\n";
   return out.str();

@@ -1,16 +1,16 @@
 #pragma once
 
-// Test harness for the main window: the real CVarnelDlg (template 102 built
+// Test harness for the main window: the real MainWindow (template 102 built
 // into widgets) on a PipelineState of its own, a simulated-clock SimEnv and
 // stand-in dialogs the test controls. Reusable by the dialogs' tests:
 //
 //   varnel::testing::WindowHarness h;          // window built, not shown
 //   h.Show();                                  // optional (offscreen)
-//   h.Click(varnel::kIdcStart);                // a real button click
+//   h.Click(varnel::kStartButton);                // a real button click
 //   h.env.RunFor(3000);                        // workers run; the test
 //                                              // thread carries out their
 //                                              // view calls inside RunFor
-//   EXPECT_EQ(h.Text(varnel::kIdcTotal), "总线程个数：12");
+//   EXPECT_EQ(h.Text(varnel::kTotalThreadsLabel), "总线程个数：12");
 //
 // With SimEnv the test thread is the window thread and the driving thread:
 // view calls are carried out inside RunFor/RunUntil/Settle, not through the
@@ -28,7 +28,7 @@
 #include "pipeline_state.h"
 #include "port/sim_env.h"
 #include "run_dialogs.h"
-#include "varnel_dlg.h"
+#include "windows/main_window.h"
 
 namespace varnel::testing {
 
@@ -68,8 +68,9 @@ class StubDialogs : public RunDialogs {
 };
 
 // The six command buttons in the order of the run-phase table.
-inline constexpr int kPhaseButtons[] = {kIdcStart, kIdcPause, kIdcContinue,
-                                        kIdcEnd,   kIdcReset, kIdcSettings};
+inline constexpr int kPhaseButtons[] = {kStartButton,    kPauseButton,
+                                        kContinueButton, kEndButton,
+                                        kResetButton,    kSettingsButton};
 // Phases as Phase() spells them (Start Pause Continue End Reset Settings).
 inline constexpr const char* kOpened = "111111";
 inline constexpr const char* kRunning = "010100";
@@ -85,7 +86,7 @@ struct WindowHarness {
   PipelineState state;
   port::SimEnv env;
   StubDialogs dialogs{state};
-  ui::CVarnelDlg dlg{state, env, dialogs};
+  ui::MainWindow dlg{state, env, dialogs};
 
   void Show();
   // Clicks a button as the user does (nothing happens if it is disabled).

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "builder/message_box.h"
 #include "inspect/inspector_rows.h"
 #include "inspect/stall_explanation.h"
 #include "inspector/run_recorder.h"
@@ -25,7 +26,6 @@
 #include "inspector/state_colors.h"
 #include "inspector/timeline_view.h"
 #include "inspector/trace_export.h"
-#include "message_box.h"
 #include "stage_route.h"
 
 namespace varnel::ui {

@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "message_box.h"
+#include "builder/message_box.h"
 #include "simulation/simulation_control.h"
 
 namespace varnel::ui {

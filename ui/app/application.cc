@@ -1,0 +1,86 @@
+#include "app/application.h"
+
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app_icon.h"
+#include "pipeline_state.h"
+#include "port/thread_env.h"
+#include "strings.h"
+#include "windows/main_window.h"
+#include "windows/qt_run_dialogs.h"
+
+namespace varnel::ui {
+
+void VarnelApplication::ConfigureBeforeConstruction() {
+  // Qt 6 scales by the screen's device pixel ratio on its own (the program
+  // is DPI-aware); fractional factors (125 %, 150 %) are used as they are,
+  // and the dialog-unit layout follows the font, so it keeps its shape.
+  QApplication::setHighDpiScaleFactorRoundingPolicy(
+      Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
+VarnelApplication::VarnelApplication(int& argc, char** argv)
+    : QApplication(argc, argv) {
+  // The settings key the program names to the platform; its own code stores
+  // no settings. The application name is derived from the executable.
+  setOrganizationName(QString::fromUtf8(res::kRegistryKey));
+  setApplicationVersion(QString::fromUtf8(res::kAppVersion));
+  // The file description of the version record. (Not the display name:
+  // the window system would append it to every caption, turning the About
+  // box's "关于 Varnel" into "关于 Varnel — Varnel".)
+  setProperty("applicationDescription",
+              QString::fromUtf8(res::kAppDescription));
+  setDesktopFileName(QStringLiteral("varnel"));
+  setWindowIcon(res::AppIcon());
+  QString problem;
+  if (!InstallQtTranslation(*this, &problem))
+    std::fprintf(stderr, "varnel: %s\n", qPrintable(problem));
+}
+
+QTranslator* VarnelApplication::InstallQtTranslation(QCoreApplication& app,
+                                                     QString* problem) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  auto* translator = new QTranslator(&app);
+  for (const char* catalog : kQtCatalogs) {
+    if (translator->load(QString::fromLatin1(catalog), folder) &&
+        app.installTranslator(translator))
+      return translator;
+  }
+  delete translator;
+  if (problem)
+    *problem = QStringLiteral(
+                   "Qt's Chinese texts (%1.qm) not found in %2; standard "
+                   "buttons and the save dialog stay English. Install the "
+                   "package qt6-translations-l10n (scripts/deps.sh).")
+                   .arg(QString::fromLatin1(kQtCatalogs[0]), folder);
+  return nullptr;
+}
+
+void VarnelApplication::ShowMainWindow() {
+  // Destroyed in reverse order: the window first (it stops every worker and
+  // drops the view-call hook), then the dialogs, then the Env, which joins
+  // the stopped workers' threads.
+  port::ThreadEnv env;
+  PipelineState& state = ProcessPipeline();
+  QtRunDialogs dialogs(state);  // input source, settings, results
+  {
+    MainWindow window(state, env, dialogs);
+    dialogs.SetOwner(&window);
+    window.exec();  // the result is not examined
+  }
+  // A stopped worker leaves at its next step, but one inside a read the
+  // system does not end (a file on a hung network share) never does.
+  // Closing must not wait for it: nothing of a run is kept once the window
+  // is gone, so the process ends at once.
+  if (!env.StopAllWithin(kWorkersGoneLimit)) EndProcessNow();
+}
+
+void VarnelApplication::EndProcessNow() {
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace varnel::ui

@@ -1,0 +1,479 @@
+#include "builder/dialog_builder.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDialog>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app_icon.h"
+#include "builder/browse_edit.h"
+#include "builder/up_down.h"
+
+namespace varnel::ui {
+
+namespace {
+
+// The dialog base's OK and Cancel command IDs: a button with one of them
+// ends the dialog (accept / reject, which a dialog class may override).
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
+
+// The 52 letters whose average width is the dialog's horizontal base unit.
+constexpr char kLatinLetters[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+// Text of a static control with prefix processing, as the platform shows
+// it: "&&" is one "&", a single "&" only marks the next character.
+QString StripMnemonics(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&')) {
+      if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
+        out += QLatin1Char('&');
+        ++i;
+      }
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// The dialog manager's keyboard rules that QDialog lacks. Enter or Return:
+// a focused push button is clicked; otherwise the default push button is
+// clicked (if enabled); a dialog without one gets the OK command (accept()).
+// The key reaches this filter only if the focused control did not take it.
+class DialogKeys final : public QObject {
+ public:
+  explicit DialogKeys(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != &dialog_ || e->type() != QEvent::KeyPress) return false;
+    auto* ke = static_cast<QKeyEvent*>(e);
+    if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter) return false;
+    if (ke->modifiers() & ~Qt::KeypadModifier) return false;
+    if (auto* focused = qobject_cast<QPushButton*>(dialog_.focusWidget());
+        focused && focused->window() == &dialog_) {
+      if (focused->isEnabled()) focused->click();
+      return true;
+    }
+    for (QPushButton* pb : dialog_.findChildren<QPushButton*>()) {
+      if (pb->isDefault() && pb->window() == &dialog_) {
+        if (pb->isEnabled() && pb->isVisible()) pb->click();
+        return true;
+      }
+    }
+    dialog_.accept();
+    return true;
+  }
+
+ private:
+  QDialog& dialog_;
+};
+
+// A horizontal slider that shows its value in a tooltip while dragged.
+void ShowValueWhileDragged(QSlider* slider) {
+  auto show = [slider](int value) {
+    if (!slider->isSliderDown()) return;
+    const QRect handle = slider->rect();
+    const QVariant wording = slider->property(kValueTipProperty);
+    const QString text = wording.isValid() ? wording.toString().arg(value)
+                                           : QString::number(value);
+    QToolTip::showText(slider->mapToGlobal(QPoint(handle.width() / 2, 0)), text,
+                       slider);
+  };
+  QObject::connect(slider, &QSlider::sliderMoved, slider, show);
+  QObject::connect(slider, &QSlider::sliderPressed, slider,
+                   [slider, show] { show(slider->value()); });
+  QObject::connect(slider, &QSlider::sliderReleased, slider,
+                   [] { QToolTip::hideText(); });
+}
+
+// `radioGroup` is the exclusive group of the latest kGroupStart radio
+// button; a radio button joins it unless it starts a group of its own.
+QWidget* BuildControl(QDialog& dialog, const res::ControlSpec& c,
+                      QButtonGroup*& radioGroup) {
+  const QString text = QString::fromUtf8(c.text);
+  switch (c.kind) {
+    case res::ControlKind::kGroupBox: {
+      auto* box = new QGroupBox(StripMnemonics(text), &dialog);
+      // As the platform draws it: the frame's top line runs through the
+      // middle of the caption, which sits near the left end of that line.
+      box->setStyleSheet(QStringLiteral(
+          "QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
+          " margin-top: 0.5em; }"
+          "QGroupBox::title { subcontrol-origin: margin;"
+          " subcontrol-position: top left; left: 6px; padding: 0 2px;"
+          " background-color: palette(window); }"));
+      return box;
+    }
+    case res::ControlKind::kStatic:
+    case res::ControlKind::kStaticNoPrefix: {
+      auto* label = new QLabel(&dialog);
+      label->setTextFormat(Qt::PlainText);
+      label->setText(c.kind == res::ControlKind::kStatic ? StripMnemonics(text)
+                                                         : text);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setWordWrap(true);  // a left-aligned static text wraps
+      return label;
+    }
+    case res::ControlKind::kIcon: {
+      auto* label = new QLabel(&dialog);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setProperty("varnelIcon", true);
+      return label;  // the pixmap is set once the size is known
+    }
+    case res::ControlKind::kListBox: {
+      auto* list = new QListWidget(&dialog);
+      list->setSortingEnabled(false);  // entries stay in insertion order
+      list->setFrameShape(QFrame::StyledPanel);
+      list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      list->setUniformItemSizes(true);
+      return list;
+    }
+    case res::ControlKind::kProgressBar: {
+      auto* bar = new QProgressBar(&dialog);
+      bar->setOrientation((c.style & res::kVertical) ? Qt::Vertical
+                                                     : Qt::Horizontal);
+      bar->setRange(0, 100);
+      bar->setValue(0);
+      bar->setTextVisible(false);
+      return bar;
+    }
+    case res::ControlKind::kPushButton:
+    case res::ControlKind::kDefPushButton: {
+      auto* button = new QPushButton(text, &dialog);
+      // Only the template's default button is default; no button becomes
+      // default by getting the focus (Enter is handled by DialogKeys).
+      button->setAutoDefault(false);
+      button->setDefault(c.kind == res::ControlKind::kDefPushButton);
+      if (c.id == kIdOk)
+        QObject::connect(button, &QPushButton::clicked, &dialog,
+                         &QDialog::accept);
+      else if (c.id == kIdCancel)
+        QObject::connect(button, &QPushButton::clicked, &dialog,
+                         &QDialog::reject);
+      return button;
+    }
+    case res::ControlKind::kRadioButton: {
+      auto* radio = new QRadioButton(text, &dialog);
+      if ((c.style & res::kGroupStart) || radioGroup == nullptr) {
+        radioGroup = new QButtonGroup(&dialog);
+        radioGroup->setExclusive(true);
+      }
+      radioGroup->addButton(radio, c.id);
+      return radio;
+    }
+    case res::ControlKind::kEdit: {
+      auto* edit = new QLineEdit(text, &dialog);
+      if (c.style & res::kNumber) {
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]*")), edit));
+      }
+      return edit;
+    }
+    case res::ControlKind::kBrowseEdit: {
+      auto* edit = new BrowseEdit(&dialog);
+      edit->setText(text);
+      return edit;
+    }
+    case res::ControlKind::kUpDown: {
+      return new UpDown(&dialog);
+    }
+    case res::ControlKind::kTrackbar: {
+      auto* slider = new QSlider(Qt::Horizontal, &dialog);
+      slider->setRange(0, 100);  // the platform's default range
+      slider->setTickPosition(QSlider::NoTicks);
+      if (c.style & res::kTooltips) ShowValueWhileDragged(slider);
+      return slider;
+    }
+  }
+  return new QWidget(&dialog);
+}
+
+bool IsTextLabel(const QWidget* w) {
+  return qobject_cast<const QLabel*>(w) && !w->property("varnelIcon").toBool();
+}
+
+int LabelFlags(const QLabel* label) {
+  return int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+}
+
+// The right end of the room a static text has in dialog units: its own
+// width, or less where a later control starts inside it.
+int TextRoomRight(const res::DialogTemplate& t, const res::ControlSpec& c) {
+  int right = c.x + c.w;
+  for (const res::ControlSpec& o : t.controls) {
+    if (&o == &c || o.kind == res::ControlKind::kGroupBox) continue;
+    const bool crossesRows = o.y < c.y + c.h && c.y < o.y + o.h;
+    if (crossesRows && o.x > c.x && o.x < right) right = o.x;
+  }
+  return right;
+}
+
+// Pixels around the text of a button or radio button, from its style.
+QSize TextFrame(QWidget* w, QStyle::SubElement contents) {
+  QStyleOptionButton opt;
+  opt.initFrom(w);
+  opt.rect = QRect(0, 0, 1000, 1000);
+  const QRect r = w->style()->subElementRect(contents, &opt, w);
+  return {1000 - r.width(), 1000 - r.height()};
+}
+
+// How much wider and taller than the font's base units a dialog unit must
+// be so that every text of `t` fits the room its control has: a static text
+// on one line before the next control (unless it wraps within its own
+// rectangle), a button's or radio button's text inside the style's margins,
+// a line of text in an edit.
+DialogUnitScale TextScale(const res::DialogTemplate& t,
+                          const std::vector<QWidget*>& widgets,
+                          DialogUnitScale scale) {
+  // Rounding may take a pixel off a scaled length, so the units grow until
+  // the rounded rectangles hold every text; a few rounds settle it.
+  for (int round = 0; round < 4; ++round) {
+    double fx = 1.0;
+    double fy = 1.0;
+    // `pixels` must fit in the `units` from `from`, at `unit` pixels each.
+    auto need = [](double pixels, int from, int units, double unit, double& f) {
+      const long have =
+          std::lround((from + units) * unit) - std::lround(from * unit);
+      if (units > 0 && have < pixels)
+        f = std::max(f, (pixels + 1.0) / (units * unit));
+    };
+    for (size_t i = 0; i < widgets.size(); ++i) {
+      const res::ControlSpec& c = t.controls[i];
+      QWidget* w = widgets[i];
+      const QFontMetricsF fm(w->font());
+      if (IsTextLabel(w)) {
+        const auto* label = static_cast<QLabel*>(w);
+        if (label->text().isEmpty()) continue;
+        const int room = TextRoomRight(t, c) - c.x;
+        const QRect own = ToPixels(scale, c.x, c.y, c.w, c.h);
+        const QRect wrapped =
+            QFontMetrics(label->font())
+                .boundingRect(QRect(0, 0, own.width(), 1 << 20),
+                              LabelFlags(label), label->text());
+        if (room == c.w && wrapped.width() <= own.width() &&
+            wrapped.height() <= own.height())
+          continue;  // it wraps within its own rectangle
+        const double line =
+            std::ceil(fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft,
+                                      label->text())
+                          .width());
+        need(line, c.x, room, scale.x, fx);
+      } else if (qobject_cast<QPushButton*>(w) ||
+                 qobject_cast<QRadioButton*>(w)) {
+        const QString text = static_cast<QAbstractButton*>(w)->text();
+        const QSize frame = TextFrame(w, qobject_cast<QPushButton*>(w)
+                                             ? QStyle::SE_PushButtonContents
+                                             : QStyle::SE_RadioButtonContents);
+        need(std::ceil(fm.horizontalAdvance(text)) + frame.width(), c.x, c.w,
+             scale.x, fx);
+        need(std::ceil(fm.height()) + frame.height(), c.y, c.h, scale.y, fy);
+      } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        QStyleOptionFrame opt;
+        opt.initFrom(edit);
+        opt.rect = QRect(0, 0, 1000, 1000);
+        opt.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
+                                                   &opt, edit);
+        const QRect r = edit->style()->subElementRect(
+            QStyle::SE_LineEditContents, &opt, edit);
+        // QLineEdit keeps a pixel above and below its line.
+        need(std::ceil(fm.height()) + (1000 - r.height()) + 2, c.y, c.h,
+             scale.y, fy);
+      }
+    }
+    if (fx == 1.0 && fy == 1.0) break;
+    scale = {scale.x * fx, scale.y * fy};
+  }
+  return scale;
+}
+
+// The inside of a group box's frame below its title, as margins from the
+// box's edges, from its own style.
+QMargins GroupBoxInside(QGroupBox* box) {
+  QStyleOptionGroupBox opt;
+  opt.initFrom(box);
+  opt.rect = QRect(0, 0, 1000, 1000);
+  opt.text = box->title();
+  opt.lineWidth = 1;
+  opt.textAlignment = box->alignment();
+  opt.subControls = QStyle::SC_GroupBoxFrame;
+  if (!box->title().isEmpty()) opt.subControls |= QStyle::SC_GroupBoxLabel;
+  QStyle* style = box->style();
+  QRect inside = style->subControlRect(QStyle::CC_GroupBox, &opt,
+                                       QStyle::SC_GroupBoxContents, box);
+  if (!box->title().isEmpty()) {
+    const QRect title = style->subControlRect(QStyle::CC_GroupBox, &opt,
+                                              QStyle::SC_GroupBoxLabel, box);
+    inside.setTop(std::max(inside.top(), title.bottom() + 1));
+  }
+  return {inside.left(), inside.top(), 999 - inside.right(),
+          999 - inside.bottom()};
+}
+
+// A static text taller than its control grows downwards as far as the
+// controls below it and the frame it sits in allow.
+void GrowLabelsToTheirText(QDialog& dialog,
+                           const std::vector<QWidget*>& widgets) {
+  for (QWidget* w : widgets) {
+    if (!IsTextLabel(w)) continue;
+    auto* label = static_cast<QLabel*>(w);
+    if (label->text().isEmpty()) continue;
+    const QRect g = label->geometry();
+    const int height = QFontMetrics(label->font())
+                           .boundingRect(QRect(0, 0, g.width(), 1 << 20),
+                                         LabelFlags(label), label->text())
+                           .height();
+    if (height <= g.height()) continue;
+    QRect grown(g.topLeft(), QSize(g.width(), height));
+    bool free = dialog.rect().contains(grown);
+    for (QWidget* o : widgets) {
+      if (o == w || !free) continue;
+      if (auto* box = qobject_cast<QGroupBox*>(o)) {
+        if (box->geometry().contains(g.center()))
+          free = box->geometry()
+                     .marginsRemoved(GroupBoxInside(box))
+                     .contains(grown);
+      } else if (!o->geometry().intersects(g)) {
+        free = !o->geometry().intersects(grown);
+      }
+    }
+    if (free) label->setGeometry(grown);
+  }
+}
+
+// A group box reaches around every control whose middle lies in it, so
+// that each lies inside the frame and below the title.
+void FitGroupBoxesToTheirControls(const std::vector<QWidget*>& widgets) {
+  for (QWidget* w : widgets) {
+    auto* box = qobject_cast<QGroupBox*>(w);
+    if (box == nullptr) continue;
+    const QMargins inside = GroupBoxInside(box);
+    QRect frame = box->geometry();
+    for (QWidget* o : widgets) {
+      if (o == w || qobject_cast<QGroupBox*>(o)) continue;
+      if (box->geometry().contains(o->geometry().center()))
+        frame |= o->geometry().marginsAdded(inside);
+    }
+    box->setGeometry(frame);
+  }
+}
+
+}  // namespace
+
+QFont DialogFont(int pointSize) {
+  QFont font;
+  // "MS Shell Dlg" on a Chinese system draws with a CJK UI font; the first
+  // of these that is installed is used, the later ones fill in glyphs.
+  font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun"),
+                    QStringLiteral("WenQuanYi Micro Hei"),
+                    QStringLiteral("Noto Sans CJK SC"),
+                    QStringLiteral("Source Han Sans SC"),
+                    QStringLiteral("Droid Sans Fallback")});
+  font.setPointSize(pointSize);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+DialogUnitScale ScaleForFont(const QFont& font) {
+  const QFontMetricsF fm(font);
+  const double average =
+      fm.horizontalAdvance(QLatin1String(kLatinLetters)) / 52.0;
+  return {average / 4.0, fm.height() / 8.0};
+}
+
+QRect ToPixels(const DialogUnitScale& scale, int x, int y, int w, int h) {
+  // The edges are scaled and rounded, so controls that touch in dialog
+  // units touch in pixels and never overlap by a rounding pixel.
+  auto sx = [&](int v) { return static_cast<int>(std::lround(v * scale.x)); };
+  auto sy = [&](int v) { return static_cast<int>(std::lround(v * scale.y)); };
+  return QRect(QPoint(sx(x), sy(y)), QPoint(sx(x + w) - 1, sy(y + h) - 1));
+}
+
+DialogUnitScale ScaleOf(const QDialog& dialog) {
+  return {dialog.property("varnelScaleX").toDouble(),
+          dialog.property("varnelScaleY").toDouble()};
+}
+
+QWidget* ControlMap::Find(int id) const {
+  const auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+ControlMap BuildDialog(QDialog& dialog, const res::DialogTemplate& t) {
+  const QFont font = DialogFont(t.pointSize);
+
+  dialog.setFont(font);
+  dialog.setWindowTitle(QString::fromUtf8(t.caption));
+  // Caption and close box only: no minimise or maximise box, no help button.
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint |
+                        Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowCloseButtonHint);
+  dialog.setSizeGripEnabled(false);
+  dialog.setProperty("varnelTemplateId", t.id);
+
+  ControlMap map;
+  QButtonGroup* radioGroup = nullptr;
+  std::vector<QWidget*> widgets;
+  for (const res::ControlSpec& c : t.controls) {
+    QWidget* w = BuildControl(dialog, c, radioGroup);
+    w->ensurePolished();
+    widgets.push_back(w);
+    if (c.style & res::kDisabled) w->setEnabled(false);
+    if (c.id != res::kNoId) {
+      w->setObjectName(QStringLiteral("idc_%1").arg(c.id));
+      map.Add(c.id, w);
+    }
+  }
+
+  // Dialog units come from the font; where a text needs more room than
+  // they give, the unit grows for the whole dialog, so every position and
+  // size keeps its proportion to the others.
+  const DialogUnitScale scale = TextScale(t, widgets, ScaleForFont(font));
+  dialog.setProperty("varnelScaleX", scale.x);
+  dialog.setProperty("varnelScaleY", scale.y);
+  for (size_t i = 0; i < widgets.size(); ++i) {
+    const res::ControlSpec& c = t.controls[i];
+    QWidget* w = widgets[i];
+    const QRect rect = ToPixels(scale, c.x, c.y, c.w, c.h);
+    w->setGeometry(rect);
+    if (c.kind == res::ControlKind::kIcon) {
+      const int side = std::min(rect.width(), rect.height());
+      static_cast<QLabel*>(w)->setPixmap(
+          res::AppIcon().pixmap(QSize(side, side), dialog.devicePixelRatioF()));
+    }
+  }
+  const QSize size = ToPixels(scale, 0, 0, t.width, t.height).size();
+  dialog.resize(size);
+  FitGroupBoxesToTheirControls(widgets);
+  GrowLabelsToTheirText(dialog, widgets);
+
+  dialog.setFixedSize(size);
+  dialog.installEventFilter(new DialogKeys(dialog));
+  return map;
+}
+
+}  // namespace varnel::ui

@@ -1,0 +1,292 @@
+#include "windows/main_window.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+
+#include "app_icon.h"
+#include "control_ids.h"
+#include "inspector/inspector_window.h"
+#include "inspector/run_recorder.h"
+#include "main_templates.h"
+#include "simulation/replayable_dialogs.h"
+#include "simulation/simulation_control.h"
+#include "strings.h"
+#include "view_binding.h"
+#include "windows/about_box.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace varnel::ui {
+
+namespace {
+
+// System commands (the window system's SC_* values) the menu offers.
+constexpr unsigned kScClose = 0xF060;
+
+}  // namespace
+
+QPoint MinimizedIconPos(QSize client, QSize icon) {
+  // Integer division truncates toward zero: an odd gap puts the extra pixel
+  // on the right and below.
+  const int x = (client.width() - icon.width() + 1) / 2;
+  const int y = (client.height() - icon.height() + 1) / 2;
+  return QPoint(x, y);
+}
+
+MainWindow::MainWindow(PipelineState& state, port::Env& env,
+                       RunDialogs& dialogs, QWidget* parent)
+    : QDialog(parent),
+      state_(state),
+      env_(std::make_unique<port::SwitchableEnv>(env)),
+      runDialogs_(std::make_unique<ReplayableDialogs>(dialogs)) {
+  setObjectName(QStringLiteral("MainWindow"));
+  controls_ = BuildDialog(*this, res::kMainDialogTemplate);
+  appIcon_ = res::AppIcon();  // icon resource 128
+  view_ = std::make_unique<QtMainView>(controls_);
+  runControl_ =
+      std::make_unique<RunControl>(state_, *env_, *view_, *runDialogs_);
+  pump_ = new WindowCallPump(*env_, this);
+  // The inspector's record of the run is kept from the start, so that it
+  // shows the whole run whenever it is opened.
+  recorder_ = new RunRecorder(*env_, this);
+  simulation_ = new SimulationControl(
+      *env_, env, state_, *runControl_, *runDialogs_, *recorder_,
+      [this] { return Phase(); }, this);
+  ConnectButtons();
+  ConnectInspector();
+  SetUpWindow();
+}
+
+MainWindow::~MainWindow() {
+  // No worker may run once the widgets start to go: drop the hook, stop
+  // every worker (a pending view call of a stopped worker is discarded),
+  // and only then let the controls be destroyed.
+  delete pump_;
+  pump_ = nullptr;
+  runControl_.reset();
+  view_.reset();
+  // The simulated clock's Envs go last: their stopped workers unwind and
+  // are joined here, before the Env switch that names them.
+  delete inspector_;
+  inspector_ = nullptr;
+  delete recorder_;
+  recorder_ = nullptr;
+  delete simulation_;
+  simulation_ = nullptr;
+}
+
+RunPhase MainWindow::Phase() const {
+  const auto on = [this](int id) {
+    const QWidget* w = controls_.Find(id);
+    return w && w->isEnabled();
+  };
+  if (on(kStartButton)) return RunPhase::kIdle;
+  if (on(kPauseButton)) return RunPhase::kRunning;
+  if (on(kContinueButton)) return RunPhase::kPaused;
+  return RunPhase::kEnded;
+}
+
+void MainWindow::ConnectButtons() {
+  // Each command button's click goes to its handler.
+  struct Entry {
+    int id;
+    void (MainWindow::*handler)();
+  };
+  constexpr Entry kMap[] = {
+      {kStartButton, &MainWindow::StartRun},
+      {kPauseButton, &MainWindow::PauseRun},
+      {kContinueButton, &MainWindow::ContinueRun},
+      {kEndButton, &MainWindow::EndRun},
+      {kResetButton, &MainWindow::ResetRun},
+      {kSettingsButton, &MainWindow::OpenSettings},
+  };
+  for (const Entry& e : kMap) {
+    if (auto* button = controls_.Get<QPushButton>(e.id))
+      connect(button, &QPushButton::clicked, this, e.handler);
+  }
+}
+
+void MainWindow::ConnectInspector() {
+  auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this);
+  connect(shortcut, &QShortcut::activated, this, &MainWindow::OpenInspector);
+  const int lists[kBufferCount] = {kBuffer1List, kBuffer2List, kBuffer3List,
+                                   kBuffer4List};
+  for (BufferId b : kAllBuffers) {
+    auto* list = controls_.Get<QListWidget>(lists[static_cast<int>(b)]);
+    if (!list) continue;
+    // Only the user's choice: rows shift under the selection as items
+    // leave, and that must not move the inspector.
+    const auto chosen = [this, b, list](QListWidgetItem* entry) {
+      if (!inspector_ || !inspector_->isVisible()) return;
+      recorder_->Refresh();
+      inspector_->ShowItemAt(b, list->row(entry));
+    };
+    connect(list, &QListWidget::itemClicked, this, chosen);
+    connect(list, &QListWidget::itemActivated, this, chosen);
+  }
+}
+
+void MainWindow::OpenInspector() {
+  if (!inspector_) {
+    // A child window of this one: usable while this window is modal.
+    inspector_ = new InspectorWindow(*recorder_, simulation_, this);
+    const QRect frame = frameGeometry();
+    QPoint at = frame.topRight() + QPoint(8, 0);
+    if (const QScreen* screen = this->screen()) {
+      const QRect room = screen->availableGeometry();
+      if (at.x() + inspector_->width() > room.right())
+        at.setX(std::max(room.left(), room.right() - inspector_->width()));
+    }
+    inspector_->move(at);
+  }
+  recorder_->Refresh();
+  inspector_->show();
+  inspector_->raise();
+  inspector_->activateWindow();
+}
+
+void MainWindow::SetUpWindow() {
+  // The system menu: Close, then a separator and the About item (string
+  // 101, command 16) when the string is not empty.
+  systemMenu_ = new QMenu(this);
+  systemMenu_->setObjectName(QStringLiteral("systemMenu"));
+  QAction* close = systemMenu_->addAction(QStringLiteral("关闭(&C)"));
+  close->setData(kScClose);
+  const QString about = QString::fromUtf8(res::kAboutBoxText);
+  if (!about.isEmpty()) {
+    systemMenu_->addSeparator();
+    QAction* inspector =
+        systemMenu_->addAction(QString::fromUtf8(res::kInspectorText));
+    inspector->setData(res::kIdmInspector);
+    inspector->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    QAction* item = systemMenu_->addAction(about);
+    item->setData(res::kIdmAboutBox);
+  }
+  connect(systemMenu_, &QMenu::triggered, this,
+          [this](QAction* a) { RunMenuCommand(a->data().toUInt()); });
+
+  setWindowIcon(appIcon_);  // big and small icon
+
+  BindWindowControls(state_);
+}
+
+void MainWindow::RunMenuCommand(unsigned command) {
+  if ((command & 0xFFF0) == res::kIdmAboutBox) {
+    AboutBox about(this);
+    about.exec();
+    return;
+  }
+  if ((command & 0xFFF0) == res::kIdmInspector) {
+    OpenInspector();
+    return;
+  }
+  // Default processing of the commands this window offers.
+  if ((command & 0xFFF0) == kScClose) close();
+}
+
+void MainWindow::StartRun() {
+  simulation_->BeforeStart();
+  runControl_->Start();
+  simulation_->AfterStart();
+}
+void MainWindow::PauseRun() {
+  simulation_->BeforeCommand(replay::Command::kPause);
+  runControl_->Pause();
+  simulation_->AfterCommand(replay::Command::kPause);
+}
+void MainWindow::ContinueRun() {
+  simulation_->BeforeCommand(replay::Command::kContinue);
+  runControl_->Continue();
+  simulation_->AfterCommand(replay::Command::kContinue);
+}
+void MainWindow::EndRun() {
+  simulation_->BeforeCommand(replay::Command::kEnd);
+  runControl_->End();
+  simulation_->AfterCommand(replay::Command::kEnd);
+}
+void MainWindow::ResetRun() {
+  runControl_->Reset();
+}
+void MainWindow::OpenSettings() {
+  runControl_->Settings();
+}
+
+void MainWindow::done(int r) {
+  // However the window closes, no worker runs on past it.
+  runControl_->StopAllWorkers();
+  QDialog::done(r);
+}
+
+void MainWindow::PaintMinimizedIcon() {
+  QPainter painter(this);
+  // Erase the background, then the icon centred in the client area.
+  painter.fillRect(rect(), palette().window());
+  const int side =
+      style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
+  const QSize iconSize(side, side);
+  const QPoint pos = MinimizedIconPos(rect().size(), iconSize);
+  painter.drawPixmap(pos, appIcon_.pixmap(iconSize, devicePixelRatioF()));
+}
+
+void MainWindow::paintEvent(QPaintEvent* e) {
+  if (isMinimized()) {
+    PaintMinimizedIcon();
+    return;
+  }
+  QDialog::paintEvent(e);
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* e) {
+  // Right click on the window's background (or on a control that shows no
+  // menu of its own) opens the system menu.
+  systemMenu_->popup(e->globalPos());
+  e->accept();
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+#ifdef Q_OS_WIN
+  if (!nativeMenuAdded_) {
+    nativeMenuAdded_ = true;
+    HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE);
+    const std::wstring text =
+        QString::fromUtf8(res::kAboutBoxText).toStdWString();
+    if (menu && !text.empty()) {
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      const std::wstring inspector =
+          QString::fromUtf8(res::kInspectorText).toStdWString();
+      AppendMenuW(menu, MF_STRING, res::kIdmInspector, inspector.c_str());
+      AppendMenuW(menu, MF_STRING, res::kIdmAboutBox, text.c_str());
+    }
+  }
+#endif
+}
+
+bool MainWindow::nativeEvent(const QByteArray& eventType, void* message,
+                             qintptr* result) {
+#ifdef Q_OS_WIN
+  if (eventType == "windows_generic_MSG") {
+    const MSG* msg = static_cast<const MSG*>(message);
+    if (msg->message == WM_SYSCOMMAND &&
+        ((msg->wParam & 0xFFF0) == res::kIdmAboutBox ||
+         (msg->wParam & 0xFFF0) == res::kIdmInspector)) {
+      RunMenuCommand(static_cast<unsigned>(msg->wParam));
+      *result = 0;
+      return true;
+    }
+  }
+#endif
+  return QDialog::nativeEvent(eventType, message, result);
+}
+
+}  // namespace varnel::ui

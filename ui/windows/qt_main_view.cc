@@ -1,0 +1,74 @@
+#include "windows/qt_main_view.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QWidget>
+#include <algorithm>
+
+#include "builder/list_entry.h"
+
+namespace varnel::ui {
+
+void QtMainView::InsertAtEnd(int listId, const std::string& text) {
+  if (auto* list = controls_.Get<QListWidget>(listId))
+    list->insertItem(list->count(), NewListEntry(text));
+}
+
+std::string QtMainView::FirstText(int listId) {
+  auto* list = controls_.Get<QListWidget>(listId);
+  if (!list || list->count() == 0) return std::string();
+  return ListEntryText(*list->item(0));
+}
+
+void QtMainView::DeleteFirst(int listId) {
+  auto* list = controls_.Get<QListWidget>(listId);
+  if (!list || list->count() == 0) return;
+  delete list->takeItem(0);
+}
+
+int QtMainView::Count(int listId) {
+  auto* list = controls_.Get<QListWidget>(listId);
+  return list ? list->count() : 0;
+}
+
+void QtMainView::ResetContent(int listId) {
+  if (auto* list = controls_.Get<QListWidget>(listId)) list->clear();
+}
+
+void QtMainView::SetText(int labelId, const std::string& text) {
+  if (auto* label = controls_.Get<QLabel>(labelId))
+    label->setText(QString::fromStdString(text));
+}
+
+void QtMainView::SetBarPos(int barId, int pos) {
+  if (auto* bar = controls_.Get<QProgressBar>(barId))
+    bar->setValue(std::clamp(pos, bar->minimum(), bar->maximum()));
+}
+
+void QtMainView::EnableButton(int buttonId, bool enabled) {
+  if (QWidget* w = controls_.Find(buttonId)) w->setEnabled(enabled);
+}
+
+WindowCallPump::WindowCallPump(port::Env& env, QObject* parent)
+    : QObject(parent), env_(env) {
+  // The hook runs on a worker thread while the Env holds its lock; the
+  // destructor removes it under the same lock, so `this` is alive whenever
+  // it runs. It only queues: it never calls back into the Env.
+  env_.SetCallPostedHook([this] {
+    QMetaObject::invokeMethod(this, &WindowCallPump::RunPending,
+                              Qt::QueuedConnection);
+  });
+}
+
+WindowCallPump::~WindowCallPump() {
+  env_.SetCallPostedHook(nullptr);
+}
+
+void WindowCallPump::RunPending() {
+  ++runs_;
+  env_.RunPendingCalls();
+}
+
+}  // namespace varnel::ui
