@@ -9,13 +9,13 @@ namespace varnel::res {
 
 inline constexpr int kAboutBoxId = 100;
 inline constexpr int kMainWindowId = 102;
-inline constexpr int kIdrMainFrame = 128;  // the application icon
+inline constexpr int kAppIconId = 128;  // the application icon
 
-// The command the About item sends (IDM_ABOUTBOX); RunMenuCommand compares
-// nID & 0xFFF0 with it.
-inline constexpr unsigned kIdmAboutBox = 0x0010;
+// The command the About item sends; RunMenuCommand compares a command's
+// bits above the low four with it.
+inline constexpr unsigned kAboutCommand = 0x0010;
 // The command that opens the inspector "线程观察" (also Ctrl+I).
-inline constexpr unsigned kIdmInspector = 0x0020;
+inline constexpr unsigned kInspectorCommand = 0x0020;
 
 // Control IDs of the dialog base: the OK and Cancel commands.
 inline constexpr int kIdOk = 1;

@@ -11,6 +11,7 @@ packages=(
   qt6-translations-l10n     # Qt's own texts (buttons, save dialog) in Chinese
   fonts-wqy-microhei        # Chinese glyphs for every label and dialog
   xvfb xauth                # headless display for screenshots
+  at-spi2-core dbus python3-pyatspi  # reading the program as a screen reader
   spin                      # model checker for the transfer protocol
 )
 

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "accessible_names.h"
+
 namespace varnel::ui {
 
 bool BrowseEdit::useNativeDialog_ = true;
@@ -41,7 +43,9 @@ QIcon BrowseIcon() {
 
 BrowseEdit::BrowseEdit(QWidget* parent) : QLineEdit(parent) {
   browseAction_ = addAction(BrowseIcon(), QLineEdit::TrailingPosition);
-  browseAction_->setToolTip(QStringLiteral("浏览"));
+  // The button shows only "..."; its text names it to a screen reader.
+  browseAction_->setText(QString::fromUtf8(res::kBrowseName));
+  browseAction_->setToolTip(QString::fromUtf8(res::kBrowseName));
   browseAction_->setObjectName(QStringLiteral("browseAction"));
   connect(browseAction_, &QAction::triggered, this, &BrowseEdit::Browse);
   connect(this, &QLineEdit::returnPressed, this, &BrowseEdit::enterPressed);

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <vector>
 
+#include "accessible_names.h"
 #include "app_icon.h"
 #include "builder/browse_edit.h"
 #include "builder/up_down.h"
@@ -446,6 +447,8 @@ ControlMap BuildDialog(QDialog& dialog, const res::DialogTemplate& t) {
     if (c.id != res::kNoId) {
       w->setObjectName(QStringLiteral("idc_%1").arg(c.id));
       map.Add(c.id, w);
+      if (const char* name = res::AccessibleNameOf(t.id, c.id))
+        w->setAccessibleName(QString::fromUtf8(name));
     }
   }
 

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include "accessible_names.h"
+
 namespace varnel::ui {
 
 UpDown::UpDown(QWidget* parent)
@@ -20,6 +22,9 @@ UpDown::UpDown(QWidget* parent)
   down_->setArrowType(Qt::DownArrow);
   up_->setObjectName(QStringLiteral("up"));
   down_->setObjectName(QStringLiteral("down"));
+  // The arrows show no text; a screen reader says what each does.
+  up_->setAccessibleName(QString::fromUtf8(res::kStepUpName));
+  down_->setAccessibleName(QString::fromUtf8(res::kStepDownName));
   connect(up_, &QToolButton::clicked, this,
           [this] { Q_EMIT deltaPos(kUpDelta); });
   connect(down_, &QToolButton::clicked, this,

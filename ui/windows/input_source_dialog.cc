@@ -28,10 +28,17 @@ InputSourceDialog::InputSourceDialog(PipelineState& state,
   for (int id : {ids::kRandomChar, ids::kFromFile})
     controls_.Get<QRadioButton>(id)->setFocusPolicy(Qt::ClickFocus);
 
-  connect(controls_.Get<QRadioButton>(ids::kFromFile), &QRadioButton::clicked,
-          this, &InputSourceDialog::ChooseFile);
-  connect(controls_.Get<QRadioButton>(ids::kRandomChar), &QRadioButton::clicked,
-          this, &InputSourceDialog::ChooseRandomCharacters);
+  // A choice counts when the button becomes checked, however that happens:
+  // a click, the keyboard, or a screen reader's toggle action, which checks
+  // it without a click.
+  connect(controls_.Get<QRadioButton>(ids::kFromFile), &QRadioButton::toggled,
+          this, [this](bool on) {
+            if (on) ChooseFile();
+          });
+  connect(controls_.Get<QRadioButton>(ids::kRandomChar), &QRadioButton::toggled,
+          this, [this](bool on) {
+            if (on) ChooseRandomCharacters();
+          });
   connect(controls_.Get<QPushButton>(ids::kConfirm), &QPushButton::clicked,
           this, &InputSourceDialog::Confirm);
   connect(controls_.Get<QPushButton>(ids::kCancelStart), &QPushButton::clicked,

@@ -167,10 +167,10 @@ void MainWindow::SetUpWindow() {
     systemMenu_->addSeparator();
     QAction* inspector =
         systemMenu_->addAction(QString::fromUtf8(res::kInspectorText));
-    inspector->setData(res::kIdmInspector);
+    inspector->setData(res::kInspectorCommand);
     inspector->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     QAction* item = systemMenu_->addAction(about);
-    item->setData(res::kIdmAboutBox);
+    item->setData(res::kAboutCommand);
   }
   connect(systemMenu_, &QMenu::triggered, this,
           [this](QAction* a) { RunMenuCommand(a->data().toUInt()); });
@@ -181,12 +181,12 @@ void MainWindow::SetUpWindow() {
 }
 
 void MainWindow::RunMenuCommand(unsigned command) {
-  if ((command & 0xFFF0) == res::kIdmAboutBox) {
+  if ((command & 0xFFF0) == res::kAboutCommand) {
     AboutBox about(this);
     about.exec();
     return;
   }
-  if ((command & 0xFFF0) == res::kIdmInspector) {
+  if ((command & 0xFFF0) == res::kInspectorCommand) {
     OpenInspector();
     return;
   }
@@ -265,8 +265,8 @@ void MainWindow::showEvent(QShowEvent* e) {
       AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
       const std::wstring inspector =
           QString::fromUtf8(res::kInspectorText).toStdWString();
-      AppendMenuW(menu, MF_STRING, res::kIdmInspector, inspector.c_str());
-      AppendMenuW(menu, MF_STRING, res::kIdmAboutBox, text.c_str());
+      AppendMenuW(menu, MF_STRING, res::kInspectorCommand, inspector.c_str());
+      AppendMenuW(menu, MF_STRING, res::kAboutCommand, text.c_str());
     }
   }
 #endif
@@ -278,8 +278,8 @@ bool MainWindow::nativeEvent(const QByteArray& eventType, void* message,
   if (eventType == "windows_generic_MSG") {
     const MSG* msg = static_cast<const MSG*>(message);
     if (msg->message == WM_SYSCOMMAND &&
-        ((msg->wParam & 0xFFF0) == res::kIdmAboutBox ||
-         (msg->wParam & 0xFFF0) == res::kIdmInspector)) {
+        ((msg->wParam & 0xFFF0) == res::kAboutCommand ||
+         (msg->wParam & 0xFFF0) == res::kInspectorCommand)) {
       RunMenuCommand(static_cast<unsigned>(msg->wParam));
       *result = 0;
       return true;

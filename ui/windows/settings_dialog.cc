@@ -50,7 +50,7 @@ SettingsDialog::SettingsDialog(PipelineState& state, SettingHistory& history,
     slider->setProperty(kValueTipProperty, QString::fromUtf8(kSpeedTipText));
     const StageId stage = kAllStages[i];
     connect(slider, &QSlider::valueChanged, this,
-            [this, stage] { ShowPause(stage); });
+            [this, stage] { ApplyPause(stage); });
   }
 
   for (int i = 0; i < kStageCount; ++i) {
@@ -107,7 +107,7 @@ void SettingsDialog::StepCapacity(BufferId buffer, int delta) {
        kMaxBufferCapacity, delta);
 }
 
-void SettingsDialog::ShowPause(StageId stage) {
+void SettingsDialog::ApplyPause(StageId stage) {
   state_.stage(stage).speedMs = speedSliders_[static_cast<int>(stage)]->value();
 }
 
@@ -170,7 +170,7 @@ void SettingsDialog::Cancel() {
 void SettingsDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (firstOpening_) {
-    for (StageId stage : kAllStages) ShowPause(stage);
+    for (StageId stage : kAllStages) ApplyPause(stage);
     history_.opened = true;
   }
 }

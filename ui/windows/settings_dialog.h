@@ -59,7 +59,7 @@ class SettingsDialog final : public QDialog {
   void StepThreadCount(StageId stage, int delta);
   void StepCapacity(BufferId buffer, int delta);
   // The stage's speed becomes its trackbar's position.
-  void ShowPause(StageId stage);
+  void ApplyPause(StageId stage);
   void ApplyAndClose();
   void Cancel();
 

@@ -1,0 +1,19 @@
+#pragma once
+
+// What a screen reader calls the controls that show no text of their own
+// (lists, fill bars, edits, trackbars, spinners, the file field), by
+// dialog template and control ID; controls with a text are named by it.
+// The two arrows of every spinner and the file field's browse button are
+// named once for all.
+
+namespace varnel::res {
+
+// The name of control `controlId` of template `dialogId`; null if the
+// control is named by its own text.
+const char* AccessibleNameOf(int dialogId, int controlId);
+
+inline constexpr const char* kStepUpName = "增加";
+inline constexpr const char* kStepDownName = "减少";
+inline constexpr const char* kBrowseName = "浏览";
+
+}  // namespace varnel::res
