@@ -12,6 +12,7 @@ packages=(
   fonts-wqy-microhei        # Chinese glyphs for every label and dialog
   xvfb xauth                # headless display for screenshots
   at-spi2-core dbus python3-pyatspi  # reading the program as a screen reader
+  openbox                   # window frames in the screenshots of every window
   spin                      # model checker for the transfer protocol
 )
 
