@@ -13,7 +13,7 @@ const char kUsage[] =
     "                    full soak)\n"
     "  --only=NAMES      run only these: throughput, overhead, view, "
     "command,\n"
-    "                    inspector, fastforward, cost, startup\n"
+    "                    inspector, fastforward, actions, cost, startup\n"
     "  --busy-threads=N  keep N threads busy during the window benchmarks\n"
     "                    (their goals are then those of a loaded machine)\n";
 

@@ -19,6 +19,11 @@ void RunViewLatencyBench(const Options& o);
 void RunInspectorBench(const Options& o);
 // Ten simulated minutes fast-forwarded through the main window.
 void RunFastForwardBench(const Options& o);
+// Clicks, a drag, the About box and the inspector during a run, on X with
+// the GLib event loop; run in a child process of its own (RunActionsChild).
+void RunUserActionsBench(const Options& o);
+void RunUserActionsInChild(const Options& o);
+int RunActionsChild(const Options& o);
 // Pause, Continue and End with 60 workers mid-run.
 void RunCommandLatencyBench(const Options& o);
 // CPU per wall second with the default configuration; peak memory with 60

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     std::printf("%s", kUsage);
     return 0;
   }
+  if (o.child == "actions") return RunActionsChild(o);
   if (!o.child.empty()) return RunCostChild(o);
 
   std::printf("varnel_bench%s\n", o.quick ? " --quick" : "");
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     if (o.Selected("inspector")) RunInspectorBench(o);
     if (o.Selected("fastforward")) RunFastForwardBench(o);
   }
+  if (o.Selected("actions")) RunUserActionsInChild(o);
   if (o.Selected("cost")) RunCostBench(o);
   if (o.Selected("startup")) RunStartupBench(o);
   // Loaded at the end too: the warning belongs beside the figures.

@@ -79,6 +79,10 @@ int MissedGoals() {
   return missed;
 }
 
+void AddMissedGoals(int n) {
+  missed += n;
+}
+
 double LoadAverage() {
   double load[1] = {0};
   return getloadavg(load, 1) == 1 ? load[0] : 0.0;

@@ -30,6 +30,8 @@ double Percentile(std::vector<double> samples, double p);
 
 // Figures that missed their goal so far (the command's exit status).
 int MissedGoals();
+// Counts goals a child process reported missed.
+void AddMissedGoals(int n);
 
 // The one-minute load average of the machine.
 double LoadAverage();

@@ -8,7 +8,7 @@
 #   --quick            about a minute, coarser figures
 #   --soak-minutes=10  the full memory soak (default 1 minute)
 #   --only=NAMES       some of: throughput, overhead, view, command,
-#                      inspector, fastforward, cost, startup
+#                      inspector, fastforward, actions, cost, startup
 #   --busy-threads=N   two for the figures of a machine busy with other work
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,5 +19,14 @@ cmake --build "$dir" --target varnel_bench
 if [ -n "${DISPLAY:-}" ]; then
   QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}" exec "$dir/bench/varnel_bench" "$@"
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24" \
-  env QT_QPA_PLATFORM=xcb "$dir/bench/varnel_bench" "$@"
+# A virtual X server with a window manager, which the drag of the window
+# by its title bar needs.
+exec xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 1
+  QT_QPA_PLATFORM=xcb "$@"
+  status=$?
+  kill "$wm"
+  exit "$status"
+' _ "$dir/bench/varnel_bench" "$@"

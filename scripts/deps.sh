@@ -9,10 +9,12 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev libgl-dev
   qt6-translations-l10n     # Qt's own texts (buttons, save dialog) in Chinese
+  qt6-tools-dev qt6-l10n-tools  # lrelease: the English catalog at build time
   fonts-wqy-microhei        # Chinese glyphs for every label and dialog
   xvfb xauth                # headless display for screenshots
   at-spi2-core dbus python3-pyatspi  # reading the program as a screen reader
   openbox                   # window frames in the screenshots of every window
+  libxtst-dev               # the benchmarks' mouse on the X server
   spin                      # model checker for the transfer protocol
 )
 

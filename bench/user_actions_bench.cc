@@ -1,0 +1,245 @@
+// What a user does during a 60-worker run, on a real X server with the
+// event loop the program itself runs (GLib): clicks Pause, Continue and End
+// with the mouse (X test events), timed from the click until the window
+// has repainted the clicked button in its new state, and for End until
+// every worker is gone; then drags the window by its title bar, opens and
+// closes the About box, opens, resizes and closes the inspector, while
+// every view call is timed and the window thread's runnable stretches are
+// measured.
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+
+#include "background_load.h"
+#include "benchmarks.h"
+#include "control_ids.h"
+#include "inspector/inspector_window.h"
+#include "main_templates.h"
+#include "report.h"
+#include "run_config.h"
+#include "runnable_meter.h"
+#include "window_rig.h"
+#include "windows/main_window.h"
+#include "x_mouse.h"
+
+namespace varnel::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+void MoveTo(XMouse& mouse, QPoint p) {
+  mouse.MoveTo(p.x(), p.y());
+}
+
+// Notes when `button`, after its enabled state changed, is painted again:
+// the window then shows the new state.
+class RepaintWatch final : public QObject {
+ public:
+  explicit RepaintWatch(QWidget* button) : button_(button) {
+    button_->installEventFilter(this);
+  }
+  ~RepaintWatch() override { button_->removeEventFilter(this); }
+  bool painted() const { return painted_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::EnabledChange) changed_ = true;
+    if (e->type() == QEvent::Paint && changed_) painted_ = true;
+    return false;
+  }
+
+ private:
+  QWidget* button_;
+  bool changed_ = false;
+  bool painted_ = false;
+};
+
+// Lets the window thread's loop run until `done` or two seconds.
+void RunUntil(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 2000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+bool EveryWorkerGone(port::Env& env) {
+  for (const port::WorkerInfo& w : env.Inspect().workers)
+    if (w.block != port::Block::kExited) return false;
+  return true;
+}
+
+// Milliseconds from the click on `id` until its button is painted anew.
+double ClickToRepaint(XMouse& mouse, ui::MainWindow& window, int id) {
+  auto* button = window.controls().Get<QPushButton>(id);
+  MoveTo(mouse, button->mapToGlobal(button->rect().center()));
+  RepaintWatch watch(button);
+  const Clock::time_point t0 = Clock::now();
+  mouse.Press();
+  mouse.Release();
+  RunUntil([&] { return watch.painted(); });
+  return MsSince(t0);
+}
+
+}  // namespace
+
+void RunUserActionsBench(const Options& o) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    PrintInfo("user actions", "skipped", "they need a real X server (xcb)");
+    return;
+  }
+  XMouse mouse;
+  if (!mouse.ok()) {
+    PrintInfo("user actions", "skipped", "cannot open the X display");
+    return;
+  }
+  const bool loaded = o.busyThreads > 0;
+  const int trials = o.quick ? 5 : 15;
+  WindowRig rig(SaturatingConfig());
+  rig.threads().SetSleepScale(0.01);  // hold 5 ms: many view calls
+  ui::MainWindow& window = rig.window();
+  window.move(60, 60);
+  PumpEvents(500);  // mapped, framed and painted
+
+  std::mt19937 rng(11);
+  std::vector<double> pause, cont, end, gone;
+  for (int t = 0; t < trials; ++t) {
+    rig.Start();
+    PumpEvents(300 + rng() % 500);
+    pause.push_back(ClickToRepaint(mouse, window, kPauseButton));
+    PumpEvents(100 + rng() % 200);
+    cont.push_back(ClickToRepaint(mouse, window, kContinueButton));
+    PumpEvents(200 + rng() % 300);
+    auto* endButton = window.controls().Get<QPushButton>(kEndButton);
+    MoveTo(mouse, endButton->mapToGlobal(endButton->rect().center()));
+    RepaintWatch watch(endButton);
+    const Clock::time_point t0 = Clock::now();
+    mouse.Press();
+    mouse.Release();
+    RunUntil([&] { return watch.painted(); });
+    end.push_back(MsSince(t0));
+    RunUntil([&] { return EveryWorkerGone(rig.threads()); });
+    gone.push_back(MsSince(t0));
+    rig.Reset();
+    PumpEvents(100);
+  }
+  const double clickGoal = loaded ? 16 : 8;
+  const std::string n = std::to_string(trials) + " clicks each, 60 workers";
+  PrintAtMost("click to repaint, Pause, p99", Percentile(pause, 99), clickGoal,
+              "ms", 2);
+  PrintAtMost("click to repaint, Continue, p99", Percentile(cont, 99),
+              clickGoal, "ms", 2);
+  PrintAtMost("click to repaint, End, p99", Percentile(end, 99), clickGoal,
+              "ms", 2);
+  PrintInfo("click to repaint, median of all",
+            Fixed(Percentile(
+                      [&] {
+                        std::vector<double> all = pause;
+                        all.insert(all.end(), cont.begin(), cont.end());
+                        all.insert(all.end(), end.begin(), end.end());
+                        return all;
+                      }(),
+                      50),
+                  2) +
+                " ms",
+            n);
+  PrintAtMost("click on End until every worker is gone, p99",
+              Percentile(gone, 99), 20, "ms", 2);
+
+  // The window handled by the user during a run.
+  rig.Start();
+  PumpEvents(500);
+  rig.env().ClearSamples();
+  RunnableMeter meter(static_cast<pid_t>(syscall(SYS_gettid)));
+  const QRect frame = window.frameGeometry();
+  const int titleHeight = window.geometry().top() - frame.top();
+  if (titleHeight > 4) {
+    QPoint p(frame.center().x(), frame.top() + titleHeight / 2);
+    MoveTo(mouse, p);
+    mouse.Press();
+    for (int step = 0; step < 60; ++step) {
+      p += QPoint(step < 30 ? 6 : -6, step < 30 ? 3 : -3);
+      MoveTo(mouse, p);
+      PumpEvents(16);
+    }
+    mouse.Release();
+    PumpEvents(200);
+  } else {
+    PrintInfo("drag", "skipped", "no window manager draws a title bar");
+  }
+  QTimer::singleShot(800, &window, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  window.RunMenuCommand(res::kAboutCommand);  // returns once closed
+  PumpEvents(200);
+  window.OpenInspector();
+  PumpEvents(800);
+  if (QWidget* inspector = window.inspector()) {
+    const QSize size = inspector->size();
+    for (int step = 0; step < 40; ++step) {
+      inspector->resize(size + QSize(step * 8, step * 5));
+      PumpEvents(16);
+    }
+    inspector->close();
+  }
+  PumpEvents(300);
+  meter.Stop();
+  rig.End();
+
+  const std::vector<double> us = rig.env().CallMicros();
+  PrintInfo("view calls while dragging, About box, inspector",
+            std::to_string(us.size()), "60 workers, hold 5 ms");
+  PrintAtMost("view call p99 during user actions", Percentile(us, 99) / 1000,
+              loaded ? 5 : 2, "ms", 3);
+  PrintInfo("view call max during user actions",
+            Fixed(Percentile(us, 100) / 1000, 3) + " ms",
+            std::to_string(us.size()) + " calls");
+  PrintAtMost("window thread longest runnable stretch during user actions",
+              meter.LongestMs(), 16, "ms", 2);
+  PrintInfo("window thread runnable p99",
+            Fixed(Percentile(meter.stretchesMs(), 99), 2) + " ms",
+            std::to_string(meter.stretchesMs().size()) +
+                " stretches, sampled every 0.5 ms");
+}
+
+// The program's own event loop is GLib's, which the other window
+// benchmarks replace to bracket each turn: this one needs a process of its
+// own.
+void RunUserActionsInChild(const Options& o) {
+  std::string command = "'" + o.self + "' --child=actions";
+  if (o.quick) command += " --quick";
+  command += " --busy-threads=" + std::to_string(o.busyThreads);
+  std::fflush(stdout);
+  const int status = std::system(command.c_str());
+  if (status != 0) AddMissedGoals(1);
+}
+
+int RunActionsChild(const Options& o) {
+  qunsetenv("QT_NO_GLIB");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  int argc = 1;
+  char name[] = "varnel_bench";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  BackgroundLoad load(o.busyThreads);
+  RunUserActionsBench(o);
+  return MissedGoals() == 0 ? 0 : 1;
+}
+
+}  // namespace varnel::bench
