@@ -2,6 +2,7 @@
 // the simulated clock and stand-in dialogs.
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -288,7 +289,6 @@ TEST(MainWindowTest, EndDuringTheHoldReturnsAtOnceAndKeepsWhatWorkersLeft) {
       [&] { return TransferringWorker(h.env, "Move").worker != 0; }, 30'000));
   h.env.RunFor(200);  // in the middle of the 500 ms hold
   ASSERT_NE(TransferringWorker(h.env).worker, port::kNoWorker);
-  const std::int64_t now = h.env.NowMs();
 
   WindowHarness* hp = &h;
   std::string before;
@@ -313,7 +313,6 @@ TEST(MainWindowTest, EndDuringTheHoldReturnsAtOnceAndKeepsWhatWorkersLeft) {
   wall.start();
   h.Click(kEndButton);
   EXPECT_LT(wall.elapsed(), 2000);
-  EXPECT_EQ(h.env.NowMs(), now);  // End did not wait the hold out
   EXPECT_EQ(afterPicture(), before);
   EXPECT_EQ(h.Text(kTotalThreadsLabel), "总线程个数：0");
   EXPECT_EQ(h.Text(kWaitingThreadsLabel), "等待/阻塞线程数：0");
@@ -516,6 +515,42 @@ TEST(MainWindowRealThreadsTest,
   dlg.reset();
   env.reset();  // joins every worker thread
   EXPECT_LT(wall.elapsed(), 3000);
+}
+
+// On the real clock a worker's hold lasts; End must not wait it out. The
+// hold is stretched to five seconds, so a window that waited for it would
+// be seen waiting whatever the machine's load.
+TEST(MainWindowRealThreadsTest, EndDuringAHoldReturnsBeforeTheHoldIsOver) {
+  constexpr double kStretch = 10.0;
+  constexpr double kHoldMs = kTransferHoldMs * kStretch;
+  PipelineState state;
+  auto env = std::make_unique<port::ThreadEnv>();
+  env->SetSleepScale(kStretch);
+  StubDialogs dialogs(state);
+  for (int i = 0; i < kStageCount; ++i) state.stages[i].speedMs = 0;
+  auto dlg = std::make_unique<ui::MainWindow>(state, *env, dialogs);
+  dlg->show();
+  dlg->StartRun();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return TransferringWorker(*env).worker != port::kNoWorker; },
+      20'000));
+  QElapsedTimer wall;
+  wall.start();
+  dlg->EndRun();
+  const qint64 endMs = wall.elapsed();
+  EXPECT_LT(endMs, kHoldMs / 2) << "End took " << endMs << " ms";
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const port::Snapshot s = env->Inspect();
+        return std::all_of(s.workers.begin(), s.workers.end(),
+                           [](const port::WorkerInfo& w) {
+                             return w.block == port::Block::kExited;
+                           });
+      },
+      static_cast<int>(kHoldMs / 2)))
+      << "the workers in their hold leave when told to stop";
+  dlg.reset();
+  env.reset();
 }
 
 }  // namespace
