@@ -106,7 +106,6 @@ enum class ObjectKind : std::uint8_t {
 
 const char* ActivityName(Activity a);
 const char* BlockName(Block b);
-const char* ObjectKindName(ObjectKind k);
 
 class Semaphore;
 class Mutex;

@@ -49,22 +49,6 @@ const char* BlockName(Block b) {
   return "?";
 }
 
-const char* ObjectKindName(ObjectKind k) {
-  switch (k) {
-    case ObjectKind::kOther:
-      return "object";
-    case ObjectKind::kFreePlaces:
-      return "free places";
-    case ObjectKind::kFilledPlaces:
-      return "filled places";
-    case ObjectKind::kBufferLock:
-      return "buffer lock";
-    case ObjectKind::kFileLock:
-      return "file lock";
-  }
-  return "?";
-}
-
 const char* EventKindName(EventKind k) {
   switch (k) {
     case EventKind::kWorkerCreated:

@@ -54,9 +54,6 @@ BrowseEdit::BrowseEdit(QWidget* parent) : QLineEdit(parent) {
 void BrowseEdit::SetUseNativeDialog(bool native) {
   useNativeDialog_ = native;
 }
-bool BrowseEdit::UseNativeDialog() {
-  return useNativeDialog_;
-}
 
 void BrowseEdit::Browse() {
   // Start from the field's text: its folder, and the file name if any.

@@ -25,7 +25,6 @@ class BrowseEdit final : public QLineEdit {
   // Use Qt's own (non-native) file dialog for every BrowseEdit, so that
   // tests can find and drive it (QApplication::activeModalWidget()).
   static void SetUseNativeDialog(bool native);
-  static bool UseNativeDialog();
 
  public Q_SLOTS:
   // Opens the file-open dialog modally; on acceptance puts the chosen
