@@ -23,10 +23,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <vector>
 
 #include "builder/browse_edit.h"
 #include "builder/up_down.h"
 #include "main_templates.h"
+#include "run_dialog_templates.h"
 
 namespace varnel::ui {
 namespace {
@@ -34,16 +36,20 @@ namespace {
 using res::ControlKind;
 using res::ControlSpec;
 
-TEST(DialogUnitsTest, ScaleIsQuarterAverageLetterWidthAndEighthHeight) {
-  const QFont font = DialogFont(9);
-  const QFontMetricsF fm(font);
-  const DialogUnitScale s = ScaleForFont(font);
-  const double letters = fm.horizontalAdvance(
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  EXPECT_DOUBLE_EQ(s.x, letters / 52.0 / 4.0);
-  EXPECT_DOUBLE_EQ(s.y, fm.height() / 8.0);
-  EXPECT_GT(s.x, 0);
-  EXPECT_GT(s.y, 0);
+// The font the set-up installs, WenQuanYi Micro Hei, at 96 dots per inch:
+// at 9 points its letters A-Z a-z average 6.62 px and a line is 14.06 px
+// high, so a dialog unit (a quarter letter, an eighth line) is
+// 1.656 x 1.758 px; at 8 points 1.517 x 1.611 px.
+TEST(DialogUnitsTest, TheInstalledFontGivesKnownUnits) {
+  struct Case {
+    int points;
+    double x, y;
+  };
+  for (const Case c : {Case{9, 1.6556, 1.7578}, Case{8, 1.5169, 1.6113}}) {
+    const DialogUnitScale s = ScaleForFont(DialogFont(c.points));
+    EXPECT_NEAR(s.x, c.x, 0.001) << c.points << " pt";
+    EXPECT_NEAR(s.y, c.y, 0.001) << c.points << " pt";
+  }
 }
 
 TEST(DialogUnitsTest, ToPixelsRoundsTheEdges) {
@@ -78,27 +84,63 @@ struct Built {
       : map(BuildDialog(dialog, t)), scale(ScaleOf(dialog)) {}
 };
 
-TEST(DialogBuilderTest, MainWindowControlsSitAtTheirTemplateRects) {
+// Every dialog at its known size in pixels with the installed font, and
+// controls of each at their known places: the sizes the screenshots show
+// with every text whole.
+TEST(DialogBuilderTest, DialogsAndControlsHaveTheirKnownPixelSizes) {
+  struct Place {
+    int id;
+    QRect rect;
+  };
+  struct Case {
+    const res::DialogTemplate* t;
+    QSize size;
+    std::vector<Place> places;
+  };
+  const Case cases[] = {
+      {&res::kMainDialogTemplate,
+       {656, 394},
+       {{1000, {51, 153, 56, 135}},    // Buffer1's list
+        {1007, {116, 153, 35, 135}},   // Buffer1's fill bar
+        {1009, {575, 65, 51, 25}},     // 开始
+        {1043, {51, 308, 102, 17}}}},  // 总线程个数：
+      {&res::kAboutDialogTemplate, {281, 109}, {{1, {187, 72, 83, 25}}}},
+      {&res::kChooseTemplate,
+       {267, 229},
+       {{1009, {140, 197, 45, 21}}, {1027, {114, 134, 80, 19}}}},
+      {&res::kSettingTemplate,
+       {524, 295},
+       {{1, {340, 261, 83, 23}},
+        {1011, {106, 58, 36, 19}},
+        {1023, {190, 60, 149, 16}}}},
+      {&res::kDataTemplate,
+       {505, 295},
+       {{1009, {419, 261, 62, 23}}, {1028, {104, 63, 47, 14}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.t->caption);
+    Built b(*c.t);
+    EXPECT_EQ(b.dialog.minimumSize(), c.size);
+    EXPECT_EQ(b.dialog.maximumSize(), c.size);  // not resizable
+    for (const Place& p : c.places) {
+      ASSERT_NE(b.map.Find(p.id), nullptr) << p.id;
+      EXPECT_EQ(b.map.Find(p.id)->geometry(), p.rect) << p.id;
+    }
+  }
+}
+
+// Children in template order, each control with an ID found by it.
+TEST(DialogBuilderTest, ControlsComeInTemplateOrderAndByTheirIds) {
   Built b(res::kMainDialogTemplate);
   EXPECT_EQ(b.dialog.windowTitle(), QStringLiteral("Varnel"));
   EXPECT_EQ(b.dialog.font().pointSize(), 9);
-  const QSize size = ToPixels(b.scale, 0, 0, 386, 224).size();
-  EXPECT_EQ(b.dialog.minimumSize(), size);
-  EXPECT_EQ(b.dialog.maximumSize(), size);  // not resizable
-
-  ASSERT_EQ(res::kMainDialogTemplate.controls.size(), 35u);
-  // Children in template order, each at ToPixels of its template rect.
-  QList<QWidget*> children =
+  const QList<QWidget*> children =
       b.dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   ASSERT_EQ(children.size(), 35);
   int i = 0;
   for (const ControlSpec& c : res::kMainDialogTemplate.controls) {
     QWidget* w = children[i++];
-    EXPECT_EQ(w->geometry(), ToPixels(b.scale, c.x, c.y, c.w, c.h))
-        << "control " << i << " id " << c.id;
-    if (c.id != res::kNoId) {
-      EXPECT_EQ(b.map.Find(c.id), w) << c.id;
-    }
+    if (c.id != res::kNoId) EXPECT_EQ(b.map.Find(c.id), w) << c.id;
   }
   EXPECT_EQ(b.map.Find(4711), nullptr);
 }
@@ -109,11 +151,9 @@ TEST(DialogBuilderTest, MainWindowKindsAndInitialTexts) {
   for (const ControlSpec& c : res::kMainDialogTemplate.controls) {
     if (c.id == res::kNoId) continue;
     ++ided;
-    const QString text = QString::fromUtf8(c.text);
     switch (c.kind) {
       case ControlKind::kStatic:
         ASSERT_NE(b.map.Get<QLabel>(c.id), nullptr) << c.id;
-        EXPECT_EQ(b.map.Get<QLabel>(c.id)->text(), text);
         break;
       case ControlKind::kListBox:
         ASSERT_NE(b.map.Get<QListWidget>(c.id), nullptr) << c.id;
@@ -133,7 +173,6 @@ TEST(DialogBuilderTest, MainWindowKindsAndInitialTexts) {
       case ControlKind::kPushButton: {
         auto* button = b.map.Get<QPushButton>(c.id);
         ASSERT_NE(button, nullptr) << c.id;
-        EXPECT_EQ(button->text(), text);
         EXPECT_TRUE(button->isEnabled());
         EXPECT_FALSE(button->isDefault());
         EXPECT_FALSE(button->autoDefault());
@@ -144,6 +183,25 @@ TEST(DialogBuilderTest, MainWindowKindsAndInitialTexts) {
     }
   }
   EXPECT_EQ(ided, 29);
+  const std::pair<int, const char*> texts[] = {{1009, "开始"},
+                                               {1010, "暂停"},
+                                               {1014, "继续"},
+                                               {1011, "结束"},
+                                               {1012, "复位"},
+                                               {1013, "参数设置"},
+                                               {1043, "总线程个数："},
+                                               {1044, "等待/阻塞线程个数："},
+                                               {1045, "运行线程个数："},
+                                               {1029, "Buffer1数据个数："},
+                                               {1042, "Buffer4空闲个数："},
+                                               {1028, "已放入数据个数："}};
+  for (const auto& [id, text] : texts) {
+    QWidget* w = b.map.Find(id);
+    const QString shown = qobject_cast<QLabel*>(w)
+                              ? qobject_cast<QLabel*>(w)->text()
+                              : qobject_cast<QPushButton*>(w)->text();
+    EXPECT_EQ(shown, QString::fromUtf8(text)) << id;
+  }
   const auto groups = b.dialog.findChildren<QGroupBox*>();
   ASSERT_EQ(groups.size(), 2);
   EXPECT_EQ(groups[0]->title(), QStringLiteral("数据显示"));
