@@ -290,30 +290,21 @@ TEST(MainWindowTest, EndDuringTheHoldReturnsAtOnceAndKeepsWhatWorkersLeft) {
   h.env.RunFor(200);  // in the middle of the 500 ms hold
   ASSERT_NE(TransferringWorker(h.env).worker, port::kNoWorker);
 
-  WindowHarness* hp = &h;
-  std::string before;
-  {
-    // Lists, per-buffer labels and bars before End.
+  // Lists, per-buffer labels and bars.
+  auto picture = [&h] {
     std::string p = h.Picture();
-    before = p.substr(0, p.find("1043:"));
-    before += std::to_string(h.BarPos(kBuffer1Bar)) +
-              std::to_string(h.BarPos(kBuffer2Bar)) +
-              std::to_string(h.BarPos(kBuffer3Bar)) +
-              std::to_string(h.BarPos(kBuffer4Bar));
-  }
-  auto afterPicture = [hp] {
-    std::string p = hp->Picture();
     return p.substr(0, p.find("1043:")) +
-           std::to_string(hp->BarPos(kBuffer1Bar)) +
-           std::to_string(hp->BarPos(kBuffer2Bar)) +
-           std::to_string(hp->BarPos(kBuffer3Bar)) +
-           std::to_string(hp->BarPos(kBuffer4Bar));
+           std::to_string(h.BarPos(kBuffer1Bar)) +
+           std::to_string(h.BarPos(kBuffer2Bar)) +
+           std::to_string(h.BarPos(kBuffer3Bar)) +
+           std::to_string(h.BarPos(kBuffer4Bar));
   };
+  const std::string before = picture();
   QElapsedTimer wall;
   wall.start();
   h.Click(kEndButton);
   EXPECT_LT(wall.elapsed(), 2000);
-  EXPECT_EQ(afterPicture(), before);
+  EXPECT_EQ(picture(), before);
   EXPECT_EQ(h.Text(kTotalThreadsLabel), "总线程个数：0");
   EXPECT_EQ(h.Text(kWaitingThreadsLabel), "等待/阻塞线程数：0");
   EXPECT_EQ(h.Text(kRunningThreadsLabel), "运行线程数：0");
