@@ -3,7 +3,9 @@
 // Dialog templates as data: a dialog's caption, size and font, and a table
 // of its controls with kind, ID, initial text, position and size in dialog
 // units. One function of the front end (ui/dialog_builder.h) turns a
-// template into widgets; handlers find controls by ID.
+// template into widgets; handlers find controls by ID. The texts are
+// Chinese, marked with QT_TRANSLATE_NOOP (context "Varnel") for the English
+// catalog; the builder shows them in the language in effect.
 
 #include <span>
 
@@ -11,18 +13,18 @@ namespace varnel::res {
 
 enum class ControlKind {
   kGroupBox,
-  kStatic,         // left-aligned text
-  kStaticNoPrefix, // text shown as is ("&" is not a mnemonic)
-  kIcon,           // the application icon
+  kStatic,          // left-aligned text
+  kStaticNoPrefix,  // text shown as is ("&" is not a mnemonic)
+  kIcon,            // the application icon
   kListBox,
-  kProgressBar,    // style kVertical for a vertical bar
+  kProgressBar,  // style kVertical for a vertical bar
   kPushButton,
   kDefPushButton,  // the default button
   kRadioButton,    // style kGroupStart begins a new group
   kEdit,
-  kBrowseEdit,     // an edit with a browse button at its right end
-  kUpDown,         // an up-down spinner without a buddy
-  kTrackbar,       // horizontal slider
+  kBrowseEdit,  // an edit with a browse button at its right end
+  kUpDown,      // an up-down spinner without a buddy
+  kTrackbar,    // horizontal slider
 };
 
 enum Style : unsigned {

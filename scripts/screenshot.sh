@@ -7,7 +7,8 @@
 # docs/inspector-stalled.png (a run without Get threads, stalled) and
 # docs/inspector-simulated.png (the simulated clock, after single steps);
 # and the main window at the display scale 200 % into
-# docs/main-window-200.png.
+# docs/main-window-200.png; and the main window in English, 20 simulated
+# seconds into a run, into docs/main-window-english.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -20,6 +21,8 @@ QT_QPA_PLATFORM=offscreen "${VARNEL_BUILD_DIR:-build}/scripts/screenshots/varnel
   docs/inspector-stalled.png docs/inspector-simulated.png
 QT_QPA_PLATFORM=offscreen "${VARNEL_BUILD_DIR:-build}/scripts/screenshots/varnel_scaled_screenshot" \
   200 docs/main-window-200.png
+QT_QPA_PLATFORM=offscreen "${VARNEL_BUILD_DIR:-build}/scripts/screenshots/varnel_english_screenshot" \
+  docs/main-window-english.png
 
 # On a real X server: Xvfb, the xcb platform and a window manager that
 # draws the frames.

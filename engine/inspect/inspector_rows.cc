@@ -13,25 +13,26 @@ namespace {
 
 using port::ObjectKind;
 
-const char* kNone = "无";
-const char* kListSeparator = "、";
+const char* NoneText(Language language) {
+  return Say(language, "无", "none");
+}
 
-std::string Join(const std::vector<std::string>& parts) {
+std::string Join(const std::vector<std::string>& parts, Language language) {
   std::string out;
   for (const std::string& p : parts) {
-    if (!out.empty()) out += kListSeparator;
+    if (!out.empty()) out += Say(language, "、", ", ");
     out += p;
   }
   return out;
 }
 
 std::string Names(const port::Snapshot& s,
-                  const std::vector<port::WorkerId>& ids) {
+                  const std::vector<port::WorkerId>& ids, Language language) {
   std::vector<std::string> names;
   for (port::WorkerId id : ids)
     if (const port::WorkerInfo* w = s.FindWorker(id))
       names.push_back(WorkerLabel(*w));
-  return Join(names);
+  return Join(names, language);
 }
 
 std::string Fraction(int count, int maximum) {
@@ -56,25 +57,28 @@ std::string WorkerLabel(const port::WorkerInfo& w) {
   return w.name;
 }
 
-std::string ObjectLabel(const port::ObjectTag& tag, const std::string& name) {
-  if (tag.kind == ObjectKind::kFileLock) return "输入文件的锁";
+std::string ObjectLabel(const port::ObjectTag& tag, const std::string& name,
+                        Language language) {
+  if (tag.kind == ObjectKind::kFileLock)
+    return Say(language, "输入文件的锁", "lock of the input file");
   const std::optional<BufferId> b = BufferOfObject(tag);
   if (!b) return name;
   const std::string buffer = BufferName(*b);
+  const bool english = language == Language::kEnglish;
   switch (tag.kind) {
     case ObjectKind::kFreePlaces:
-      return buffer + " 的空位";
+      return english ? "free places of " + buffer : buffer + " 的空位";
     case ObjectKind::kFilledPlaces:
-      return buffer + " 的数据";
+      return english ? "items of " + buffer : buffer + " 的数据";
     case ObjectKind::kBufferLock:
-      return buffer + " 的锁";
+      return english ? "lock of " + buffer : buffer + " 的锁";
     default:
       return name;
   }
 }
 
-std::vector<ThreadRow> ThreadRows(const port::Snapshot& s,
-                                  const RunHistory& h) {
+std::vector<ThreadRow> ThreadRows(const port::Snapshot& s, const RunHistory& h,
+                                  Language language) {
   std::vector<const port::WorkerInfo*> live;
   for (const port::WorkerInfo& w : s.workers)
     if (w.block != port::Block::kExited) live.push_back(&w);
@@ -87,27 +91,30 @@ std::vector<ThreadRow> ThreadRows(const port::Snapshot& s,
     r.name = WorkerLabel(*w);
     r.state = StateOf(*w);
     if (w->waitingOn != port::kNoObject) {
-      r.waitsFor = ObjectLabel(w->waitingTag, w->waitingFor);
+      r.waitsFor = ObjectLabel(w->waitingTag, w->waitingFor, language);
       if (const port::SemaphoreInfo* sem = s.FindSemaphore(w->waitingOn)) {
-        r.waitsFor += "（" + Fraction(sem->count, sem->maximum) + "）";
+        r.waitsFor += Say(language, "（", " (") +
+                      Fraction(sem->count, sem->maximum) +
+                      Say(language, "）", ")");
       } else if (const port::LockInfo* lock = s.FindLock(w->waitingOn)) {
         const port::WorkerInfo* owner = s.FindWorker(lock->owner);
-        r.waitsFor += "，持有者 " + (owner ? WorkerLabel(*owner) : kNone);
+        r.waitsFor += Say(language, "，持有者 ", ", held by ") +
+                      (owner ? WorkerLabel(*owner) : NoneText(language));
       }
     }
     std::vector<std::string> holds;
     for (const port::Holding& held : w->holds) {
       std::string what;
       if (const port::SemaphoreInfo* sem = s.FindSemaphore(held.object))
-        what = ObjectLabel(sem->tag, sem->name);
+        what = ObjectLabel(sem->tag, sem->name, language);
       else if (const port::LockInfo* lock = s.FindLock(held.object))
-        what = ObjectLabel(lock->tag, lock->name);
+        what = ObjectLabel(lock->tag, lock->name, language);
       else
         what = s.ObjectName(held.object);
       if (held.units > 1) what += " ×" + std::to_string(held.units);
       holds.push_back(what);
     }
-    r.holds = Join(holds);
+    r.holds = Join(holds, language);
     r.forUs = std::max<std::int64_t>(0, s.nowUs - w->sinceUs);
     if (const WorkerTrack* t = h.FindWorker(w->id))
       r.itemsMoved = t->itemsMoved;
@@ -116,7 +123,7 @@ std::vector<ThreadRow> ThreadRows(const port::Snapshot& s,
   return rows;
 }
 
-std::vector<BufferRow> BufferRows(const port::Snapshot& s) {
+std::vector<BufferRow> BufferRows(const port::Snapshot& s, Language language) {
   std::map<int, BufferRow> rows;
   const auto row = [&](const port::ObjectTag& tag) -> BufferRow* {
     const std::optional<BufferId> b = BufferOfObject(tag);
@@ -130,10 +137,10 @@ std::vector<BufferRow> BufferRows(const port::Snapshot& s) {
     if (!r) continue;
     if (sem.tag.kind == ObjectKind::kFreePlaces) {
       r->freePlaces = Fraction(sem.count, sem.maximum);
-      r->freeWaiters = Names(s, sem.waiters);
+      r->freeWaiters = Names(s, sem.waiters, language);
     } else if (sem.tag.kind == ObjectKind::kFilledPlaces) {
       r->filledPlaces = Fraction(sem.count, sem.maximum);
-      r->filledWaiters = Names(s, sem.waiters);
+      r->filledWaiters = Names(s, sem.waiters, language);
     }
   }
   for (const port::LockInfo& lock : s.locks) {
@@ -141,8 +148,8 @@ std::vector<BufferRow> BufferRows(const port::Snapshot& s) {
     BufferRow* r = row(lock.tag);
     if (!r) continue;
     const port::WorkerInfo* owner = s.FindWorker(lock.owner);
-    r->lockOwner = owner ? WorkerLabel(*owner) : kNone;
-    r->lockWaiters = Names(s, lock.waiters);
+    r->lockOwner = owner ? WorkerLabel(*owner) : NoneText(language);
+    r->lockWaiters = Names(s, lock.waiters, language);
   }
   std::vector<BufferRow> out;
   for (auto& [b, r] : rows) out.push_back(std::move(r));
@@ -169,17 +176,20 @@ std::vector<StageRow> StageRows(const port::Snapshot& s, const RunHistory& h) {
   return rows;
 }
 
-std::string DurationText(std::int64_t us) {
+std::string DurationText(std::int64_t us, Language language) {
   char text[32];
   const double seconds = static_cast<double>(us) / 1e6;
   if (seconds < 10) {
-    std::snprintf(text, sizeof text, "%.1f 秒", seconds);
+    std::snprintf(text, sizeof text, Say(language, "%.1f 秒", "%.1f s"),
+                  seconds);
   } else if (seconds < 60) {
-    std::snprintf(text, sizeof text, "%d 秒", static_cast<int>(seconds));
+    std::snprintf(text, sizeof text, Say(language, "%d 秒", "%d s"),
+                  static_cast<int>(seconds));
   } else {
     const long long whole = static_cast<long long>(seconds);
-    std::snprintf(text, sizeof text, "%lld 分 %02lld 秒", whole / 60,
-                  whole % 60);
+    std::snprintf(text, sizeof text,
+                  Say(language, "%lld 分 %02lld 秒", "%lld min %02lld s"),
+                  whole / 60, whole % 60);
   }
   return text;
 }

@@ -12,6 +12,7 @@
 #include "inspect/run_history.h"
 #include "inspect/worker_state.h"
 #include "port/env.h"
+#include "text_language.h"
 
 namespace varnel::inspect {
 
@@ -49,16 +50,22 @@ struct StageRow {
 
 // "Move1 #2" for a worker of the run; its name for any other.
 std::string WorkerLabel(const port::WorkerInfo& w);
-// "Buffer2 的空位", "Buffer1 的数据", "Buffer3 的锁", "输入文件的锁".
-std::string ObjectLabel(const port::ObjectTag& tag, const std::string& name);
+// "Buffer2 的空位", "Buffer1 的数据", "Buffer3 的锁", "输入文件的锁"
+// ("free places of Buffer2", "items of Buffer1", "lock of Buffer3", "lock
+// of the input file" in English).
+std::string ObjectLabel(const port::ObjectTag& tag, const std::string& name,
+                        Language language = Language::kChinese);
 
 // One row per live worker, by stage and slot.
-std::vector<ThreadRow> ThreadRows(const port::Snapshot& s, const RunHistory& h);
+std::vector<ThreadRow> ThreadRows(const port::Snapshot& s, const RunHistory& h,
+                                  Language language = Language::kChinese);
 // One row per buffer of the run; none before the first Start.
-std::vector<BufferRow> BufferRows(const port::Snapshot& s);
+std::vector<BufferRow> BufferRows(const port::Snapshot& s,
+                                  Language language = Language::kChinese);
 std::vector<StageRow> StageRows(const port::Snapshot& s, const RunHistory& h);
 
-// "0.4 秒", "12 秒", "3 分 05 秒".
-std::string DurationText(std::int64_t us);
+// "0.4 秒", "12 秒", "3 分 05 秒" ("0.4 s", "12 s", "3 min 05 s").
+std::string DurationText(std::int64_t us,
+                         Language language = Language::kChinese);
 
 }  // namespace varnel::inspect

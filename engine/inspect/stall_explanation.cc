@@ -59,11 +59,17 @@ bool Holds(const WorkerInfo& w, const SemaphoreInfo* s) {
   });
 }
 
-std::string JoinNames(const std::vector<const char*>& names) {
+std::string JoinNames(const std::vector<const char*>& names,
+                      Language language = Language::kChinese) {
   std::string out;
-  for (const char* n : names) {
-    if (!out.empty()) out += "、";
-    out += n;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) {
+      if (language == Language::kChinese)
+        out += "、";
+      else
+        out += i + 1 == names.size() ? " and " : ", ";
+    }
+    out += names[i];
   }
   return out;
 }
@@ -79,7 +85,7 @@ class StallModel {
   void Solve();
   std::vector<StageId> Stuck() const;
   // "Get 没有线程：……。", or "" when no stage with threads is stuck.
-  std::string StructuralSentence() const;
+  std::string StructuralSentence(Language language) const;
 
  private:
   int Threads(StageId s) const {
@@ -459,7 +465,72 @@ std::string RenderClause(const Clause& c, const std::string& lead) {
   return std::string();
 }
 
-std::string StallModel::StructuralSentence() const {
+// The same clause in English; `lead` is "then " or "finally " or "".
+std::string RenderClauseInEnglish(const Clause& c, const std::string& lead) {
+  const Language en = Language::kEnglish;
+  const std::string buffers = JoinNames(BufferNames(c.buffers), en);
+  const std::string stages = JoinNames(StageNames(c.stages), en);
+  const std::string is = c.buffers.size() > 1 ? " are" : " is";
+  // "Put waits", "Move1 and Move2 wait".
+  const auto wait = [](const std::vector<StageId>& who) {
+    return std::string(who.size() > 1 ? " wait" : " waits");
+  };
+  const bool later = c.depth >= 2;
+  switch (c.kind) {
+    case Clause::kClosure: {
+      std::vector<std::string> parts;
+      const std::string producers = JoinNames(StageNames(c.producers), en);
+      const std::string consumers = JoinNames(StageNames(c.consumers), en);
+      if (c.closure == Closure::kZeroCapacity) {
+        if (!producers.empty())
+          parts.push_back("the threads of " + producers +
+                          " never get a free place");
+        if (!consumers.empty())
+          parts.push_back("the threads of " + consumers + " never get an item");
+      } else {
+        const std::string holders = JoinNames(StageNames(c.holders), en);
+        parts.push_back(c.present
+                            ? "every place of " + buffers + " is taken by " +
+                                  holders + " threads waiting for a free place"
+                            : lead + "every place of " + buffers +
+                                  " will be taken by " + holders +
+                                  " threads waiting for a free place");
+        const auto from = [&](const std::vector<StageId>& who) {
+          return c.present ? wait(who) + " from now on for "
+                           : std::string(" will wait forever for ");
+        };
+        if (!producers.empty())
+          parts.push_back(producers + from(c.producers) + "a free place");
+        if (!consumers.empty())
+          parts.push_back(consumers + from(c.consumers) + "an item");
+      }
+      std::string out;
+      for (const std::string& p : parts) out += (out.empty() ? "" : ", ") + p;
+      return out;
+    }
+    case Clause::kFill:
+      if (c.present)
+        return buffers + is + " full, " + stages + (later ? " also" : "") +
+               wait(c.stages) + " from now on for a free place";
+      if (!later)
+        return "once " + buffers + is + " full, " + stages +
+               " will wait forever for a free place";
+      return lead + buffers + " will fill up, " + stages +
+             " will also wait forever for a free place";
+    case Clause::kDrain:
+      if (c.present)
+        return buffers + is + " empty, " + stages + (later ? " also" : "") +
+               wait(c.stages) + " from now on for an item";
+      if (!later)
+        return "once " + buffers + is + " empty, " + stages +
+               " will wait forever for an item";
+      return lead + buffers + " will run empty, " + stages +
+             " will also wait forever for an item";
+  }
+  return std::string();
+}
+
+std::string StallModel::StructuralSentence(Language language) const {
   std::vector<StageId> noThreads;
   for (StageId s : kAllStages)
     if (Threads(s) == 0) noThreads.push_back(s);
@@ -546,58 +617,87 @@ std::string StallModel::StructuralSentence() const {
                                         c.closure == Closure::kZeroCapacity);
     std::string lead;
     if (toCome && c.depth > ledDepth) {
-      lead = c.depth == maxDepth && maxDepth >= 3 ? "最后 " : "随后 ";
+      lead = c.depth == maxDepth && maxDepth >= 3
+                 ? Say(language, "最后 ", "finally ")
+                 : Say(language, "随后 ", "then ");
       ledDepth = c.depth;
     }
-    if (!chain.empty()) chain += "，";
-    chain += RenderClause(c, lead);
+    if (!chain.empty()) chain += Say(language, "，", ", ");
+    chain += language == Language::kEnglish ? RenderClauseInEnglish(c, lead)
+                                            : RenderClause(c, lead);
   }
   if (!either.empty()) {
-    if (!chain.empty()) chain += "；";
-    chain += JoinNames(StageNames(either)) +
-             " 前后都已断流，最终将一直等待数据或空位";
+    if (!chain.empty()) chain += Say(language, "；", "; ");
+    chain += JoinNames(StageNames(either), language) +
+             Say(language, " 前后都已断流，最终将一直等待数据或空位",
+                 either.size() > 1
+                     ? " are cut off on both sides and will end up waiting "
+                       "forever for an item or a free place"
+                     : " is cut off on both sides and will end up waiting "
+                       "forever for an item or a free place");
   }
 
   std::string causes;
   if (!noThreads.empty())
-    causes = JoinNames(StageNames(noThreads)) + " 没有线程";
+    causes = JoinNames(StageNames(noThreads), language) +
+             Say(language, " 没有线程",
+                 noThreads.size() > 1 ? " have no threads" : " has no threads");
   if (!zero.empty()) {
-    if (!causes.empty()) causes += "，";
-    causes += JoinNames(BufferNames(zero)) + " 容量为 0";
+    if (!causes.empty()) causes += Say(language, "，", ", ");
+    causes +=
+        JoinNames(BufferNames(zero), language) +
+        Say(language, " 容量为 0",
+            zero.size() > 1 ? " have a capacity of 0" : " has a capacity of 0");
   }
-  return (causes.empty() ? "" : causes + "：") + chain + "。";
+  std::string sentence =
+      (causes.empty() ? "" : causes + Say(language, "：", ": ")) + chain +
+      Say(language, "。", ".");
+  // An English sentence begins with a capital ("the threads of", "once").
+  if (language == Language::kEnglish && !sentence.empty() &&
+      sentence[0] >= 'a' && sentence[0] <= 'z')
+    sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+  return sentence;
 }
 
 }  // namespace
 
-StallReport DiagnoseStall(const port::Snapshot& s) {
+StallReport DiagnoseStall(const port::Snapshot& s, Language language) {
   StallReport report;
   StallModel model(s);
   const int live = model.LiveWorkers();
   if (live == 0) {
     report.noRun = true;
-    report.text = "没有正在运行的线程。";
+    report.text =
+        Say(language, "没有正在运行的线程。", "No thread is running.");
     return report;
   }
   model.Solve();
   report.stuck = model.Stuck();
   report.paused = model.AllSuspended();
   report.stalled = report.paused || !report.stuck.empty();
-  const std::string structural = model.StructuralSentence();
+  const std::string structural = model.StructuralSentence(language);
   if (report.paused) {
-    report.text = "运行已暂停：全部 " + std::to_string(live) +
-                  " 个线程都已挂起，按“继续”后才会接着运行。";
-    if (!structural.empty()) report.text += "此外，" + structural;
+    report.text = language == Language::kEnglish
+                      ? "The run is paused: all " + std::to_string(live) +
+                            " threads are suspended and go on only after "
+                            "Continue."
+                      : "运行已暂停：全部 " + std::to_string(live) +
+                            " 个线程都已挂起，按“继续”后才会接着运行。";
+    if (!structural.empty())
+      report.text += Say(language, "此外，", " Also, ") + structural;
     return report;
   }
-  report.text = structural.empty()
-                    ? "没有停滞：每个等待的线程都会被其他线程唤醒。"
-                    : structural;
+  report.text =
+      structural.empty()
+          ? Say(language, "没有停滞：每个等待的线程都会被其他线程唤醒。",
+                "No stall: every waiting thread will be woken by "
+                "another thread.")
+          : structural;
   return report;
 }
 
-std::string ExplainStall(const port::Snapshot& s) {
-  return DiagnoseStall(s).text;
+std::string ExplainStall(const port::Snapshot& s, Language language) {
+  return DiagnoseStall(s, language).text;
 }
 
 }  // namespace varnel::inspect

@@ -11,6 +11,7 @@
 
 #include "pipeline_state.h"
 #include "port/env.h"
+#include "text_language.h"
 
 namespace varnel::inspect {
 
@@ -27,9 +28,12 @@ struct StallReport {
   std::vector<StageId> stuck;
 };
 
-StallReport DiagnoseStall(const port::Snapshot& s);
+// The text in `language`; the rest does not depend on it.
+StallReport DiagnoseStall(const port::Snapshot& s,
+                          Language language = Language::kChinese);
 
-// DiagnoseStall(s).text.
-std::string ExplainStall(const port::Snapshot& s);
+// DiagnoseStall(s, language).text.
+std::string ExplainStall(const port::Snapshot& s,
+                         Language language = Language::kChinese);
 
 }  // namespace varnel::inspect

@@ -37,24 +37,24 @@ WorkerState StateOf(const port::WorkerInfo& w) {
   return StateOf(w.activity, w.block, w.suspended, w.stopped);
 }
 
-const char* WorkerStateText(WorkerState s) {
+const char* WorkerStateText(WorkerState s, Language language) {
   switch (s) {
     case WorkerState::kStarting:
-      return "启动中";
+      return Say(language, "启动中", "starting");
     case WorkerState::kPacing:
-      return "传送前停顿";
+      return Say(language, "传送前停顿", "pausing before transfer");
     case WorkerState::kProducing:
-      return "生成数据";
+      return Say(language, "生成数据", "producing");
     case WorkerState::kWaiting:
-      return "等待";
+      return Say(language, "等待", "waiting");
     case WorkerState::kTransferring:
-      return "传送中";
+      return Say(language, "传送中", "transferring");
     case WorkerState::kWriting:
-      return "更新窗口";
+      return Say(language, "更新窗口", "updating window");
     case WorkerState::kSuspended:
-      return "已暂停";
+      return Say(language, "已暂停", "suspended");
     case WorkerState::kStopped:
-      return "已停止";
+      return Say(language, "已停止", "stopped");
   }
   return "";
 }

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "port/env.h"
+#include "text_language.h"
 
 namespace varnel::inspect {
 
@@ -31,7 +32,8 @@ WorkerState StateOf(port::Activity activity, port::Block block, bool suspended,
                     bool stopped);
 WorkerState StateOf(const port::WorkerInfo& w);
 
-// "传送前停顿", "等待", …
-const char* WorkerStateText(WorkerState s);
+// "传送前停顿", "等待", … ("pausing", "waiting", … in English).
+const char* WorkerStateText(WorkerState s,
+                            Language language = Language::kChinese);
 
 }  // namespace varnel::inspect

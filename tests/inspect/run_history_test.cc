@@ -78,7 +78,9 @@ TEST(RunHistoryTest, AnItemsPathRunsFromPutToGet) {
   for (std::size_t i = 0; i < path.size(); ++i) {
     EXPECT_EQ(first->steps[i].buffer, path[i].first) << i;
     EXPECT_EQ(first->steps[i].entered, path[i].second) << i;
-    if (i > 0) EXPECT_GE(first->steps[i].timeUs, first->steps[i - 1].timeUs);
+    if (i > 0) {
+      EXPECT_GE(first->steps[i].timeUs, first->steps[i - 1].timeUs);
+    }
   }
   EXPECT_TRUE(first->steps[2].buffer == BufferId::Buffer2 ||
               first->steps[2].buffer == BufferId::Buffer3);

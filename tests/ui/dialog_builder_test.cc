@@ -140,7 +140,9 @@ TEST(DialogBuilderTest, ControlsComeInTemplateOrderAndByTheirIds) {
   int i = 0;
   for (const ControlSpec& c : res::kMainDialogTemplate.controls) {
     QWidget* w = children[i++];
-    if (c.id != res::kNoId) EXPECT_EQ(b.map.Find(c.id), w) << c.id;
+    if (c.id != res::kNoId) {
+      EXPECT_EQ(b.map.Find(c.id), w) << c.id;
+    }
   }
   EXPECT_EQ(b.map.Find(4711), nullptr);
 }

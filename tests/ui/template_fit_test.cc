@@ -1,6 +1,9 @@
 // Every dialog template, built by the dialog builder at the program's font,
-// shows every text whole and no two controls on top of each other; and the
-// program's "提示" box is wide enough for its caption.
+// shows every text whole and no two controls on top of each other, at
+// every display scale, whether the dialog opens at that scale or is open
+// when the scale changes, in Chinese and in English (chosen before the
+// dialog opens or while it is open); and the program's "提示" box is wide
+// enough for its caption.
 //
 // What is measured here comes from the widgets as built and from Qt: each
 // widget's own font metrics and the rectangles its style gives its text or
@@ -23,6 +26,7 @@
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +36,9 @@
 #include "builder/message_box.h"
 #include "main_templates.h"
 #include "run_dialog_templates.h"
+#include "scoped_language.h"
+#include "scoped_scale.h"
+#include "template_cases.h"
 #include "windows/input_source_dialog.h"
 
 namespace varnel::ui {
@@ -270,42 +277,68 @@ std::string Lines(const std::vector<std::string>& v) {
   return out;
 }
 
-struct Case {
-  const char* name;
-  const res::DialogTemplate* t;
-};
+// When the display scale is set: before the dialog is built, or while it
+// is open (it lays itself out again).
+enum class Opening { kAtTheScale, kBeforeTheChange };
 
-class TemplateFitTest : public ::testing::TestWithParam<Case> {};
+// The language of the texts: Chinese, English from the start, or English
+// chosen while the dialog is open (it is worded and laid out again).
+enum class Wording { kChinese, kEnglish, kEnglishAfterOpening };
+
+class TemplateFitTest
+    : public ::testing::TestWithParam<
+          std::tuple<testing::TemplateCase, int, Opening, Wording>> {};
 
 TEST_P(TemplateFitTest, EveryTextIsWholeAndNoControlsOverlap) {
-  const res::DialogTemplate& t = *GetParam().t;
+  const auto& [c, percent, opening, wording] = GetParam();
+  const res::DialogTemplate& t = *c.t;
+  std::optional<testing::ScopedLanguage> language;
+  if (wording == Wording::kEnglish) language.emplace(Language::kEnglish);
+  std::optional<testing::ScopedScale> scale;
+  if (opening == Opening::kAtTheScale) scale.emplace(percent);
   QDialog dialog;
   BuildDialog(dialog, t);
   dialog.show();  // polished, style sheets applied, as the user sees it
   QApplication::processEvents();
+  if (wording == Wording::kEnglishAfterOpening)
+    language.emplace(Language::kEnglish);
+  if (opening == Opening::kBeforeTheChange) {
+    scale.emplace(percent);
+    QApplication::processEvents();
+  }
   ASSERT_EQ(dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(),
             static_cast<qsizetype>(t.controls.size()));
 
   const std::vector<std::string> texts = TextsThatDoNotFit(dialog);
-  EXPECT_TRUE(texts.empty())
-      << "template " << t.id << ", " << texts.size() << " text(s) cut:\n"
-      << Lines(texts);
+  EXPECT_TRUE(texts.empty()) << "template " << t.id << " at " << percent
+                             << " %, " << texts.size() << " text(s) cut:\n"
+                             << Lines(texts);
   const std::vector<std::string> overlaps = ControlsThatOverlap(dialog);
-  EXPECT_TRUE(overlaps.empty())
-      << "template " << t.id << ", " << overlaps.size() << " overlap(s):\n"
-      << Lines(overlaps);
+  EXPECT_TRUE(overlaps.empty()) << "template " << t.id << " at " << percent
+                                << " %, " << overlaps.size() << " overlap(s):\n"
+                                << Lines(overlaps);
   dialog.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllTemplates, TemplateFitTest,
-    ::testing::Values(Case{"Main102", &res::kMainDialogTemplate},
-                      Case{"About100", &res::kAboutDialogTemplate},
-                      Case{"Choose131", &res::kChooseTemplate},
-                      Case{"Setting129", &res::kSettingTemplate},
-                      Case{"Data130", &res::kDataTemplate}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-      return std::string(info.param.name);
+    ::testing::Combine(::testing::ValuesIn(testing::kAllTemplates),
+                       ::testing::ValuesIn(ui::kScaleChoices),
+                       ::testing::Values(Opening::kAtTheScale,
+                                         Opening::kBeforeTheChange),
+                       ::testing::Values(Wording::kChinese, Wording::kEnglish,
+                                         Wording::kEnglishAfterOpening)),
+    [](const auto& info) {
+      // (std::get: a structured binding's commas would split the macro.)
+      const Wording wording = std::get<3>(info.param);
+      return std::string(std::get<0>(info.param).name) + "At" +
+             std::to_string(std::get<1>(info.param)) +
+             (std::get<2>(info.param) == Opening::kAtTheScale
+                  ? ""
+                  : "AfterOpening") +
+             (wording == Wording::kChinese   ? ""
+              : wording == Wording::kEnglish ? "InEnglish"
+                                             : "InEnglishAfterOpening");
     });
 
 // The checks themselves catch what they are for.

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/app_language.h"
+#include "app/language_setting.h"
+#include "app/scale_setting.h"
 #include "app_icon.h"
 #include "pipeline_state.h"
 #include "port/thread_env.h"
@@ -35,8 +38,10 @@ VarnelApplication::VarnelApplication(int& argc, char** argv)
               QString::fromUtf8(res::kAppDescription));
   setDesktopFileName(QStringLiteral("varnel"));
   setWindowIcon(res::AppIcon());
+  // Chinese, the texts' own language, with Qt's Chinese catalog; the
+  // user's choice is put into effect when the main window is shown.
   QString problem;
-  if (!InstallQtTranslation(*this, &problem))
+  if (!InstallLanguage(Language::kChinese, &problem))
     std::fprintf(stderr, "varnel: %s\n", qPrintable(problem));
 }
 
@@ -63,6 +68,10 @@ void VarnelApplication::ShowMainWindow() {
   // Destroyed in reverse order: the window first (it stops every worker and
   // drops the view-call hook), then the dialogs, then the Env, which joins
   // the stopped workers' threads.
+  // The scale the user chose last time, before any window opens.
+  RestoreDisplayScale();
+  // And the language.
+  SetLanguage(StoredLanguage());
   port::ThreadEnv env;
   PipelineState& state = ProcessPipeline();
   QtRunDialogs dialogs(state);  // input source, settings, results

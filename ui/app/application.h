@@ -1,8 +1,9 @@
 #pragma once
 
 // The application object: names the program to the platform (settings key,
-// version, icon), puts Qt's own texts into Chinese and shows the main
-// window modally. The program ends when that window closes: ShowMainWindow
+// version, icon), puts the windows into the language the user chose (Qt's
+// own texts into Chinese with the program's) and shows the main window
+// modally. The program ends when that window closes: ShowMainWindow
 // returns and main returns.
 
 #include <QApplication>

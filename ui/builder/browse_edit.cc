@@ -10,6 +10,7 @@
 #include <QPixmap>
 
 #include "accessible_names.h"
+#include "builder/source_text.h"
 
 namespace varnel::ui {
 
@@ -44,8 +45,8 @@ QIcon BrowseIcon() {
 BrowseEdit::BrowseEdit(QWidget* parent) : QLineEdit(parent) {
   browseAction_ = addAction(BrowseIcon(), QLineEdit::TrailingPosition);
   // The button shows only "..."; its text names it to a screen reader.
-  browseAction_->setText(QString::fromUtf8(res::kBrowseName));
-  browseAction_->setToolTip(QString::fromUtf8(res::kBrowseName));
+  ShowText(*browseAction_, res::kBrowseName);
+  browseAction_->setToolTip(Translated(res::kBrowseName));
   browseAction_->setObjectName(QStringLiteral("browseAction"));
   connect(browseAction_, &QAction::triggered, this, &BrowseEdit::Browse);
   connect(this, &QLineEdit::returnPressed, this, &BrowseEdit::enterPressed);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -26,6 +27,8 @@
 #include "accessible_names.h"
 #include "app_icon.h"
 #include "builder/browse_edit.h"
+#include "builder/display_scale.h"
+#include "builder/source_text.h"
 #include "builder/up_down.h"
 
 namespace varnel::ui {
@@ -40,24 +43,6 @@ constexpr int kIdCancel = 2;
 // The 52 letters whose average width is the dialog's horizontal base unit.
 constexpr char kLatinLetters[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-
-// Text of a static control with prefix processing, as the platform shows
-// it: "&&" is one "&", a single "&" only marks the next character.
-QString StripMnemonics(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('&')) {
-      if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
-        out += QLatin1Char('&');
-        ++i;
-      }
-      continue;
-    }
-    out += text[i];
-  }
-  return out;
-}
 
 // The dialog manager's keyboard rules that QDialog lacks. Enter or Return:
 // a focused push button is clicked; otherwise the default push button is
@@ -98,8 +83,9 @@ void ShowValueWhileDragged(QSlider* slider) {
     if (!slider->isSliderDown()) return;
     const QRect handle = slider->rect();
     const QVariant wording = slider->property(kValueTipProperty);
-    const QString text = wording.isValid() ? wording.toString().arg(value)
-                                           : QString::number(value);
+    const QString text = wording.isValid()
+                             ? Translated(wording.toString()).arg(value)
+                             : QString::number(value);
     QToolTip::showText(slider->mapToGlobal(QPoint(handle.width() / 2, 0)), text,
                        slider);
   };
@@ -212,6 +198,14 @@ QWidget* BuildControl(QDialog& dialog, const res::ControlSpec& c,
     }
   }
   return new QWidget(&dialog);
+}
+
+// Group boxes and static texts show "&" as the platform does.
+Mnemonics Stripped(res::ControlKind kind) {
+  return kind == res::ControlKind::kGroupBox ||
+                 kind == res::ControlKind::kStatic
+             ? Mnemonics::kStrip
+             : Mnemonics::kKeep;
 }
 
 bool IsTextLabel(const QWidget* w) {
@@ -383,6 +377,102 @@ void FitGroupBoxesToTheirControls(const std::vector<QWidget*>& widgets) {
   }
 }
 
+// Lays a built dialog out at the current display scale, and again each
+// time the scale changes. Every control keeps its template rectangle in
+// dialog units and each unit is the normal one times the scale, so the
+// dialog keeps its shape and grows by exactly the scale; the texts, drawn
+// at the font times the scale, keep the room they had.
+class TemplateLayout final : public QObject {
+ public:
+  TemplateLayout(QDialog& dialog, const res::DialogTemplate& t,
+                 std::vector<QWidget*> widgets, DialogUnitScale normal)
+      : QObject(&dialog),
+        dialog_(dialog),
+        widgets_(std::move(widgets)),
+        controls_(t.controls.begin(), t.controls.end()),
+        width_(t.width),
+        height_(t.height),
+        pointSize_(t.pointSize),
+        normal_(normal) {
+    connect(&DisplayScale::Instance(), &DisplayScale::changed, this,
+            [this] { Apply(); });
+    dialog.installEventFilter(this);
+  }
+
+  // The texts in the language now in effect, and the dialog units worked
+  // out again for them: they may need more room than the last language's.
+  void Retranslate() {
+    RetranslateTexts(dialog_);
+    const QFont font = DialogFont(pointSize_);
+    dialog_.setFont(font);
+    const res::DialogTemplate t{0, "", width_, height_, pointSize_, controls_};
+    normal_ = TextScale(t, widgets_, ScaleForFont(font));
+    Apply();
+  }
+
+  void Apply() {
+    const double factor = DisplayScale::Instance().factor();
+    dialog_.setFont(ScaledFont(DialogFont(pointSize_)));
+    // A control with a style sheet (a group box) took its font from the
+    // dialog when it was polished; polished again, it takes the new one.
+    for (QWidget* w : widgets_)
+      if (!w->styleSheet().isEmpty()) w->setStyleSheet(w->styleSheet());
+    const DialogUnitScale scale{normal_.x * factor, normal_.y * factor};
+    dialog_.setProperty("varnelScaleX", scale.x);
+    dialog_.setProperty("varnelScaleY", scale.y);
+    for (size_t i = 0; i < widgets_.size(); ++i) {
+      const res::ControlSpec& c = controls_[i];
+      QWidget* w = widgets_[i];
+      const QRect rect = ToPixels(scale, c.x, c.y, c.w, c.h);
+      w->setGeometry(rect);
+      if (c.kind == res::ControlKind::kIcon) {
+        const int side = std::min(rect.width(), rect.height());
+        static_cast<QLabel*>(w)->setPixmap(res::AppIcon().pixmap(
+            QSize(side, side), dialog_.devicePixelRatioF()));
+      }
+    }
+    const QSize size = ToPixels(scale, 0, 0, width_, height_).size();
+    // The fixed size of the last scale must not hold the new one back.
+    dialog_.setMinimumSize(0, 0);
+    dialog_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    dialog_.resize(size);
+    FitGroupBoxesToTheirControls(widgets_);
+    GrowLabelsToTheirText(dialog_, widgets_);
+    dialog_.setFixedSize(size);
+    KeepOnScreen();
+  }
+
+  // An open window that grew past the screen's right or bottom edge moves
+  // back as far as the screen's left and top edges allow.
+  void KeepOnScreen() {
+    const QScreen* screen = dialog_.screen();
+    if (!dialog_.isVisible() || screen == nullptr) return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = dialog_.frameGeometry();
+    const int x = std::max(
+        room.left(), std::min(frame.left(), room.right() + 1 - frame.width()));
+    const int y = std::max(
+        room.top(), std::min(frame.top(), room.bottom() + 1 - frame.height()));
+    if (x != frame.left() || y != frame.top()) dialog_.move(x, y);
+  }
+
+ private:
+  QDialog& dialog_;
+  const std::vector<QWidget*> widgets_;
+  // A copy: a template need not outlive the dialogs built from it.
+  const std::vector<res::ControlSpec> controls_;
+  const int width_;
+  const int height_;
+  const int pointSize_;
+  DialogUnitScale normal_;
+
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == &dialog_ && e->type() == QEvent::LanguageChange)
+      Retranslate();
+    return false;
+  }
+};
+
 }  // namespace
 
 QFont DialogFont(int pointSize) {
@@ -428,7 +518,7 @@ ControlMap BuildDialog(QDialog& dialog, const res::DialogTemplate& t) {
   const QFont font = DialogFont(t.pointSize);
 
   dialog.setFont(font);
-  dialog.setWindowTitle(QString::fromUtf8(t.caption));
+  ShowWindowTitle(dialog, QString::fromUtf8(t.caption));
   // Caption and close box only: no minimise or maximise box, no help button.
   dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint |
                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -441,6 +531,9 @@ ControlMap BuildDialog(QDialog& dialog, const res::DialogTemplate& t) {
   std::vector<QWidget*> widgets;
   for (const res::ControlSpec& c : t.controls) {
     QWidget* w = BuildControl(dialog, c, radioGroup);
+    // The template's Chinese text, kept and shown in the language in effect.
+    if (*c.text != '\0')
+      ShowText(*w, QString::fromUtf8(c.text), Stripped(c.kind));
     w->ensurePolished();
     widgets.push_back(w);
     if (c.style & res::kDisabled) w->setEnabled(false);
@@ -448,33 +541,17 @@ ControlMap BuildDialog(QDialog& dialog, const res::DialogTemplate& t) {
       w->setObjectName(QStringLiteral("idc_%1").arg(c.id));
       map.Add(c.id, w);
       if (const char* name = res::AccessibleNameOf(t.id, c.id))
-        w->setAccessibleName(QString::fromUtf8(name));
+        ShowAccessibleName(*w, QString::fromUtf8(name));
     }
   }
 
   // Dialog units come from the font; where a text needs more room than
   // they give, the unit grows for the whole dialog, so every position and
-  // size keeps its proportion to the others.
-  const DialogUnitScale scale = TextScale(t, widgets, ScaleForFont(font));
-  dialog.setProperty("varnelScaleX", scale.x);
-  dialog.setProperty("varnelScaleY", scale.y);
-  for (size_t i = 0; i < widgets.size(); ++i) {
-    const res::ControlSpec& c = t.controls[i];
-    QWidget* w = widgets[i];
-    const QRect rect = ToPixels(scale, c.x, c.y, c.w, c.h);
-    w->setGeometry(rect);
-    if (c.kind == res::ControlKind::kIcon) {
-      const int side = std::min(rect.width(), rect.height());
-      static_cast<QLabel*>(w)->setPixmap(
-          res::AppIcon().pixmap(QSize(side, side), dialog.devicePixelRatioF()));
-    }
-  }
-  const QSize size = ToPixels(scale, 0, 0, t.width, t.height).size();
-  dialog.resize(size);
-  FitGroupBoxesToTheirControls(widgets);
-  GrowLabelsToTheirText(dialog, widgets);
+  // size keeps its proportion to the others. These are the units of the
+  // normal scale; the dialog is laid out at the current display scale.
+  const DialogUnitScale normal = TextScale(t, widgets, ScaleForFont(font));
+  (new TemplateLayout(dialog, t, std::move(widgets), normal))->Apply();
 
-  dialog.setFixedSize(size);
   dialog.installEventFilter(new DialogKeys(dialog));
   return map;
 }

@@ -56,10 +56,13 @@ class ControlMap {
 };
 
 // Builds every control of `t` as a child of `dialog` in template order (tab
-// order), sets the caption, font and fixed size, and returns the controls
-// that have an ID. Widget classes by kind: QGroupBox, QLabel, QListWidget,
-// QProgressBar, QPushButton, QRadioButton, QLineEdit, BrowseEdit, UpDown,
-// QSlider.
+// order), sets the caption, font and fixed size at the display scale (and
+// again whenever it changes: builder/display_scale.h), and returns the
+// controls that have an ID. Widget classes by kind: QGroupBox, QLabel,
+// QListWidget, QProgressBar, QPushButton, QRadioButton, QLineEdit,
+// BrowseEdit, UpDown, QSlider. The caption and texts are shown in the
+// language in effect, and again, with the dialog laid out anew, whenever
+// it changes (builder/source_text.h).
 ControlMap BuildDialog(QDialog& dialog, const res::DialogTemplate& t);
 
 }  // namespace varnel::ui

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <limits>
 
+#include "builder/source_text.h"
+
 namespace varnel::ui {
 
 namespace {
@@ -62,7 +64,7 @@ bool ReadInts(QWidget* owner, std::span<QLineEdit* const> edits,
     // The platform's own prompt: captioned with the program's name and
     // carrying the exclamation icon, unlike the program's "提示" boxes.
     QMessageBox::warning(owner, QString::fromUtf8(kNotAnIntegerCaption),
-                         QString::fromUtf8(kNotAnIntegerText));
+                         Translated(kNotAnIntegerText));
     edits[i]->setFocus(Qt::OtherFocusReason);
     edits[i]->selectAll();
     return false;

@@ -25,7 +25,8 @@ inline constexpr qsizetype kIntReadChars = 63;
 
 // The prompt shown when an edit holds no integer, captioned with the
 // program's name (not the executable's, "varnel").
-inline constexpr const char* kNotAnIntegerText = "请输入一个整数。";
+inline constexpr const char* kNotAnIntegerText =
+    QT_TRANSLATE_NOOP("Varnel", "请输入一个整数。");
 inline constexpr const char* kNotAnIntegerCaption = "Varnel";
 
 std::optional<std::int32_t> ReadInt(const QString& text);

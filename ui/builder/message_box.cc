@@ -6,6 +6,8 @@
 #include <QSpacerItem>
 #include <QString>
 
+#include "builder/source_text.h"
+
 namespace varnel::ui {
 
 namespace {
@@ -29,20 +31,20 @@ void KeepCaptionRoom(QMessageBox& box) {
 }  // namespace
 
 void ShowNotice(QWidget* owner, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kNoticeCaption), text,
+  QMessageBox box(QMessageBox::NoIcon, Translated(kNoticeCaption), text,
                   QMessageBox::Ok, owner);
   KeepCaptionRoom(box);
   box.exec();
 }
 
 void ShowNotice(QWidget* owner, const char* utf8Text) {
-  ShowNotice(owner, QString::fromUtf8(utf8Text));
+  ShowNotice(owner, Translated(utf8Text));
 }
 
 bool AskYesNo(QWidget* owner, const char* utf8Text) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kNoticeCaption),
-                  QString::fromUtf8(utf8Text),
-                  QMessageBox::Yes | QMessageBox::No, owner);
+  QMessageBox box(QMessageBox::NoIcon, Translated(kNoticeCaption),
+                  Translated(utf8Text), QMessageBox::Yes | QMessageBox::No,
+                  owner);
   KeepCaptionRoom(box);
   return box.exec() == QMessageBox::Yes;
 }

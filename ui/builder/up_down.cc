@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "accessible_names.h"
+#include "builder/source_text.h"
 
 namespace varnel::ui {
 
@@ -23,8 +24,8 @@ UpDown::UpDown(QWidget* parent)
   up_->setObjectName(QStringLiteral("up"));
   down_->setObjectName(QStringLiteral("down"));
   // The arrows show no text; a screen reader says what each does.
-  up_->setAccessibleName(QString::fromUtf8(res::kStepUpName));
-  down_->setAccessibleName(QString::fromUtf8(res::kStepDownName));
+  ShowAccessibleName(*up_, QString::fromUtf8(res::kStepUpName));
+  ShowAccessibleName(*down_, QString::fromUtf8(res::kStepDownName));
   connect(up_, &QToolButton::clicked, this,
           [this] { Q_EMIT deltaPos(kUpDelta); });
   connect(down_, &QToolButton::clicked, this,

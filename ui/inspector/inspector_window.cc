@@ -1,6 +1,8 @@
 #include "inspector/inspector_window.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,9 +20,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/app_language.h"
 #include "builder/message_box.h"
+#include "builder/source_text.h"
 #include "inspect/inspector_rows.h"
 #include "inspect/stall_explanation.h"
+#include "inspector/inspector_scale.h"
 #include "inspector/run_recorder.h"
 #include "inspector/simulation_panel.h"
 #include "inspector/state_colors.h"
@@ -39,17 +44,33 @@ QString Utf8(const std::string& s) {
 }
 
 QString Ms(double ms) {
-  return QString::number(ms, 'f', 1) + QStringLiteral(" 毫秒");
+  return QCoreApplication::translate("Varnel", "%1 毫秒")
+      .arg(QString::number(ms, 'f', 1));
 }
 
 QString SecondsSinceStart(const RunHistory& h, std::int64_t us) {
-  return QString::number(static_cast<double>(us - h.startUs()) / 1e6, 'f', 3) +
-         QStringLiteral(" 秒");
+  return QCoreApplication::translate("Varnel", "%1 秒")
+      .arg(
+          QString::number(static_cast<double>(us - h.startUs()) / 1e6, 'f', 3));
 }
 
-QTableWidget* NewTable(const QStringList& headers, QWidget* parent) {
-  auto* table = new QTableWidget(0, headers.size(), parent);
-  table->setHorizontalHeaderLabels(headers);
+// A table's column titles as written, kept for a change of language.
+constexpr char kSourceHeaders[] = "varnelSourceHeaders";
+
+void ShowHeaders(QTableWidget* table) {
+  QStringList shown;
+  for (const QString& source : table->property(kSourceHeaders).toStringList())
+    shown << Translated(source);
+  table->setHorizontalHeaderLabels(shown);
+}
+
+QTableWidget* NewTable(std::initializer_list<const char*> headers,
+                       QWidget* parent) {
+  QStringList sources;
+  for (const char* h : headers) sources << QString::fromUtf8(h);
+  auto* table = new QTableWidget(0, sources.size(), parent);
+  table->setProperty(kSourceHeaders, sources);
+  ShowHeaders(table);
   table->verticalHeader()->setVisible(false);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionMode(QAbstractItemView::NoSelection);
@@ -115,6 +136,13 @@ std::int64_t ZoomSpan(int position) {
 }
 
 // No live worker moves: the run is paused, over, or not begun.
+// A label whose text is kept for a change of language.
+QLabel* NewLabel(const char* source, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  ShowText(*label, source);
+  return label;
+}
+
 bool RunStandsStill(const port::Snapshot& s) {
   return std::none_of(s.workers.begin(), s.workers.end(),
                       [](const port::WorkerInfo& w) {
@@ -127,7 +155,6 @@ bool RunStandsStill(const port::Snapshot& s) {
 InspectorWindow::InspectorWindow(RunRecorder& recorder,
                                  SimulationControl* simulation, QWidget* parent)
     : QWidget(parent, Qt::Window), recorder_(recorder) {
-  setWindowTitle(QStringLiteral("线程观察"));
   setObjectName(QStringLiteral("inspector"));
 
   stall_ = new QLabel(this);
@@ -137,17 +164,19 @@ InspectorWindow::InspectorWindow(RunRecorder& recorder,
   stall_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   tabs_ = new QTabWidget(this);
-  tabs_->addTab(BuildThreadsPage(), QStringLiteral("线程"));
-  tabs_->addTab(BuildBuffersPage(), QStringLiteral("缓冲区"));
-  tabs_->addTab(BuildTimelinePage(), QStringLiteral("时间线"));
-  tabs_->addTab(BuildItemsPage(), QStringLiteral("数据项"));
-  tabs_->addTab(BuildStatisticsPage(), QStringLiteral("统计"));
+  // The pages' titles are shown by RetranslateUi.
+  tabs_->addTab(BuildThreadsPage(), QString());
+  tabs_->addTab(BuildBuffersPage(), QString());
+  tabs_->addTab(BuildTimelinePage(), QString());
+  tabs_->addTab(BuildItemsPage(), QString());
+  tabs_->addTab(BuildStatisticsPage(), QString());
   if (simulation) {
     simulation_ = new SimulationPanel(*simulation, this);
-    tabs_->addTab(simulation_, QStringLiteral("运行方式"));
+    tabs_->addTab(simulation_, QString());
   }
 
-  export_ = new QPushButton(QStringLiteral("导出跟踪…"), this);
+  export_ = new QPushButton(this);
+  ShowText(*export_, QT_TRANSLATE_NOOP("Varnel", "导出跟踪…"));
   connect(export_, &QPushButton::clicked, this, &InspectorWindow::ExportTrace);
 
   auto* bottom = new QHBoxLayout;
@@ -159,27 +188,59 @@ InspectorWindow::InspectorWindow(RunRecorder& recorder,
   layout->addWidget(tabs_, 1);
   layout->addLayout(bottom);
   resize(760, 520);
+  FollowDisplayScale(*this);  // sizes above are at 100 %
 
   connect(&recorder_, &RunRecorder::Refreshed, this, [this] {
     if (isVisible()) Refresh();
   });
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { Refresh(); });
+  RetranslateUi();
+}
+
+void InspectorWindow::RetranslateUi() {
+  setWindowTitle(Translated(kTitleText));
+  static constexpr const char* kPageTitles[] = {
+      QT_TRANSLATE_NOOP("Varnel", "线程"),
+      QT_TRANSLATE_NOOP("Varnel", "缓冲区"),
+      QT_TRANSLATE_NOOP("Varnel", "时间线"),
+      QT_TRANSLATE_NOOP("Varnel", "数据项"),
+      QT_TRANSLATE_NOOP("Varnel", "统计"),
+      QT_TRANSLATE_NOOP("Varnel", "运行方式")};
+  for (int i = 0; i < tabs_->count(); ++i)
+    tabs_->setTabText(i, Translated(kPageTitles[i]));
+  for (QTableWidget* table : findChildren<QTableWidget*>()) ShowHeaders(table);
+  zoom_->setToolTip(tr("缩放（也可按住 Ctrl 滚动鼠标滚轮）"));
+  itemNumber_->setSpecialValueText(tr("（未选择）"));
+  for (int i = 0; i < legendTexts_.size(); ++i)
+    legendTexts_[i]->setText(QString::fromUtf8(inspect::WorkerStateText(
+        inspect::kAllWorkerStates[i], CurrentLanguage())));
+  RetranslateTexts(*this);
   Refresh();
 }
 
+void InspectorWindow::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::LanguageChange) RetranslateUi();
+  QWidget::changeEvent(e);
+}
+
 QWidget* InspectorWindow::BuildThreadsPage() {
-  threads_ = NewTable({QStringLiteral("线程"), QStringLiteral("状态"),
-                       QStringLiteral("等待"), QStringLiteral("持有"),
-                       QStringLiteral("持续"), QStringLiteral("已传送")},
-                      this);
+  threads_ = NewTable(
+      {QT_TRANSLATE_NOOP("Varnel", "线程"), QT_TRANSLATE_NOOP("Varnel", "状态"),
+       QT_TRANSLATE_NOOP("Varnel", "等待"), QT_TRANSLATE_NOOP("Varnel", "持有"),
+       QT_TRANSLATE_NOOP("Varnel", "持续"),
+       QT_TRANSLATE_NOOP("Varnel", "已传送")},
+      this);
   return threads_;
 }
 
 QWidget* InspectorWindow::BuildBuffersPage() {
   buffers_ = NewTable(
-      {QStringLiteral("缓冲区"), QStringLiteral("空位"), QStringLiteral("数据"),
-       QStringLiteral("锁的持有者"), QStringLiteral("等待空位"),
-       QStringLiteral("等待数据"), QStringLiteral("等待锁")},
+      {QT_TRANSLATE_NOOP("Varnel", "缓冲区"),
+       QT_TRANSLATE_NOOP("Varnel", "空位"), QT_TRANSLATE_NOOP("Varnel", "数据"),
+       QT_TRANSLATE_NOOP("Varnel", "锁的持有者"),
+       QT_TRANSLATE_NOOP("Varnel", "等待空位"),
+       QT_TRANSLATE_NOOP("Varnel", "等待数据"),
+       QT_TRANSLATE_NOOP("Varnel", "等待锁")},
       this);
   return buffers_;
 }
@@ -196,7 +257,6 @@ QWidget* InspectorWindow::BuildTimelinePage() {
   zoom_ = new QSlider(Qt::Horizontal, page);
   zoom_->setRange(0, kZoomSteps);
   zoom_->setValue(ZoomPosition(timeline_->spanUs()));
-  zoom_->setToolTip(QStringLiteral("缩放（也可按住 Ctrl 滚动鼠标滚轮）"));
   historyNote_ = new QLabel(page);
   historyNote_->setWordWrap(true);
 
@@ -219,7 +279,7 @@ QWidget* InspectorWindow::BuildTimelinePage() {
   });
 
   auto* controls = new QHBoxLayout;
-  controls->addWidget(new QLabel(QStringLiteral("缩放："), page));
+  controls->addWidget(NewLabel(QT_TRANSLATE_NOOP("Varnel", "缩放："), page));
   controls->addWidget(zoom_, 1);
   auto* layout = new QVBoxLayout(page);
   layout->addLayout(controls);
@@ -234,13 +294,13 @@ QWidget* InspectorWindow::BuildItemsPage() {
   heldItems_ = new QListWidget(page);
   itemNumber_ = new QSpinBox(page);
   itemNumber_->setRange(0, 2'000'000'000);
-  itemNumber_->setSpecialValueText(QStringLiteral("（未选择）"));
   itemSummary_ = new QLabel(page);
   itemSummary_->setWordWrap(true);
-  itemSteps_ =
-      NewTable({QStringLiteral("时间"), QStringLiteral("线程"),
-                QStringLiteral("经过"), QStringLiteral("在缓冲区中等待")},
-               page);
+  itemSteps_ = NewTable(
+      {QT_TRANSLATE_NOOP("Varnel", "时间"), QT_TRANSLATE_NOOP("Varnel", "线程"),
+       QT_TRANSLATE_NOOP("Varnel", "经过"),
+       QT_TRANSLATE_NOOP("Varnel", "在缓冲区中等待")},
+      page);
 
   connect(itemNumber_, &QSpinBox::valueChanged, this, [this](int v) {
     shownItem_ = static_cast<std::uint64_t>(v);
@@ -252,10 +312,11 @@ QWidget* InspectorWindow::BuildItemsPage() {
           });
 
   auto* left = new QVBoxLayout;
-  left->addWidget(new QLabel(QStringLiteral("缓冲区中的数据项："), page));
+  left->addWidget(
+      NewLabel(QT_TRANSLATE_NOOP("Varnel", "缓冲区中的数据项："), page));
   left->addWidget(heldItems_, 1);
   auto* pick = new QHBoxLayout;
-  pick->addWidget(new QLabel(QStringLiteral("数据项编号："), page));
+  pick->addWidget(NewLabel(QT_TRANSLATE_NOOP("Varnel", "数据项编号："), page));
   pick->addWidget(itemNumber_);
   pick->addStretch(1);
   auto* right = new QVBoxLayout;
@@ -270,14 +331,18 @@ QWidget* InspectorWindow::BuildItemsPage() {
 
 QWidget* InspectorWindow::BuildStatisticsPage() {
   auto* page = new QWidget(this);
-  stages_ = NewTable(
-      {QStringLiteral("阶段"), QStringLiteral("线程数"),
-       QStringLiteral("已传送"), QStringLiteral("每秒数据项"),
-       QStringLiteral("信号量平均等待"), QStringLiteral("信号量等待 P95"),
-       QStringLiteral("锁平均等待"), QStringLiteral("锁等待 P95")},
-      page);
-  fills_ = NewTable({QStringLiteral("缓冲区"), QStringLiteral("平均数据个数"),
-                     QStringLiteral("容量")},
+  stages_ = NewTable({QT_TRANSLATE_NOOP("Varnel", "阶段"),
+                      QT_TRANSLATE_NOOP("Varnel", "线程数"),
+                      QT_TRANSLATE_NOOP("Varnel", "已传送"),
+                      QT_TRANSLATE_NOOP("Varnel", "每秒数据项"),
+                      QT_TRANSLATE_NOOP("Varnel", "信号量平均等待"),
+                      QT_TRANSLATE_NOOP("Varnel", "信号量等待 P95"),
+                      QT_TRANSLATE_NOOP("Varnel", "锁平均等待"),
+                      QT_TRANSLATE_NOOP("Varnel", "锁等待 P95")},
+                     page);
+  fills_ = NewTable({QT_TRANSLATE_NOOP("Varnel", "缓冲区"),
+                     QT_TRANSLATE_NOOP("Varnel", "平均数据个数"),
+                     QT_TRANSLATE_NOOP("Varnel", "容量")},
                     page);
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(stages_, 3);
@@ -298,8 +363,8 @@ QWidget* InspectorWindow::BuildLegend() {
     p.setColor(QPalette::Window, StateColor(s));
     swatch->setPalette(p);
     row->addWidget(swatch);
-    row->addWidget(
-        new QLabel(QString::fromUtf8(inspect::WorkerStateText(s)), legend));
+    legendTexts_.push_back(new QLabel(legend));  // worded by RetranslateUi
+    row->addWidget(legendTexts_.back());
     row->addSpacing(6);
   }
   row->addStretch(1);
@@ -308,7 +373,8 @@ QWidget* InspectorWindow::BuildLegend() {
 
 void InspectorWindow::Refresh() {
   ++refreshes_;
-  stall_->setText(Utf8(inspect::ExplainStall(recorder_.snapshot())));
+  stall_->setText(
+      Utf8(inspect::ExplainStall(recorder_.snapshot(), CurrentLanguage())));
   switch (tabs_->currentIndex()) {
     case 0:
       RefreshThreads();
@@ -332,24 +398,26 @@ void InspectorWindow::Refresh() {
 }
 
 void InspectorWindow::RefreshThreads() {
-  const std::vector<inspect::ThreadRow> rows =
-      inspect::ThreadRows(recorder_.snapshot(), recorder_.history());
+  const std::vector<inspect::ThreadRow> rows = inspect::ThreadRows(
+      recorder_.snapshot(), recorder_.history(), CurrentLanguage());
   SetRowCount(threads_, static_cast<int>(rows.size()));
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     const inspect::ThreadRow& r = rows[i];
-    SetRow(
-        threads_, i,
-        {Utf8(r.name), QString::fromUtf8(inspect::WorkerStateText(r.state)),
-         Utf8(r.waitsFor), Utf8(r.holds), Utf8(inspect::DurationText(r.forUs)),
-         QString::number(r.itemsMoved)},
-        StateColor(r.state));
+    SetRow(threads_, i,
+           {Utf8(r.name),
+            QString::fromUtf8(
+                inspect::WorkerStateText(r.state, CurrentLanguage())),
+            Utf8(r.waitsFor), Utf8(r.holds),
+            Utf8(inspect::DurationText(r.forUs, CurrentLanguage())),
+            QString::number(r.itemsMoved)},
+           StateColor(r.state));
   }
   FitColumns(threads_);
 }
 
 void InspectorWindow::RefreshBuffers() {
   const std::vector<inspect::BufferRow> rows =
-      inspect::BufferRows(recorder_.snapshot());
+      inspect::BufferRows(recorder_.snapshot(), CurrentLanguage());
   SetRowCount(buffers_, static_cast<int>(rows.size()));
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     const inspect::BufferRow& r = rows[i];
@@ -375,12 +443,11 @@ void InspectorWindow::RefreshTimeline() {
   timeline_->SetNow(h.nowUs());
   SyncScrollBar();
   if (h.droppedBeforeUs() > 0) {
-    historyNote_->setText(
-        QStringLiteral("只保留最近的记录：%1 之前的记录已丢弃。")
-            .arg(SecondsSinceStart(h, h.droppedBeforeUs())));
+    historyNote_->setText(tr("只保留最近的记录：%1 之前的记录已丢弃。")
+                              .arg(SecondsSinceStart(h, h.droppedBeforeUs())));
   } else if (h.lostEvents() > 0) {
     historyNote_->setText(
-        QStringLiteral("有 %1 条记录来不及读取，已丢失。").arg(h.lostEvents()));
+        tr("有 %1 条记录来不及读取，已丢失。").arg(h.lostEvents()));
   } else {
     historyNote_->clear();
   }
@@ -438,21 +505,20 @@ void InspectorWindow::RefreshItems() {
 
   const inspect::ItemHistory* item = h.FindItem(shownItem_);
   if (!item) {
-    itemSummary_->setText(
-        shownItem_ == 0
-            ? QStringLiteral("选择一个数据项，查看它的经历。")
-            : QStringLiteral("没有数据项 #%1 的记录。").arg(shownItem_));
+    itemSummary_->setText(shownItem_ == 0
+                              ? tr("选择一个数据项，查看它的经历。")
+                              : tr("没有数据项 #%1 的记录。").arg(shownItem_));
     SetRowCount(itemSteps_, 0);
     return;
   }
-  itemSummary_->setText(QStringLiteral("数据项 #%1：%2")
-                            .arg(item->item)
-                            .arg(item->taken ? QStringLiteral("已被 Get 取走")
-                                             : QStringLiteral("仍在缓冲区中")));
+  itemSummary_->setText(
+      tr("数据项 #%1：%2")
+          .arg(item->item)
+          .arg(item->taken ? tr("已被 Get 取走") : tr("仍在缓冲区中")));
   SetRowCount(itemSteps_, static_cast<int>(item->steps.size()) + 1);
   SetRow(itemSteps_, 0,
          {SecondsSinceStart(h, item->madeUs), Utf8(h.WorkerName(item->maker)),
-          QStringLiteral("生成"), QString()});
+          tr("生成"), QString()});
   std::int64_t enteredUs = 0;
   for (int i = 0; i < static_cast<int>(item->steps.size()); ++i) {
     const inspect::ItemStep& s = item->steps[i];
@@ -460,13 +526,14 @@ void InspectorWindow::RefreshItems() {
     QString what;
     QString waited;
     if (s.entered) {
-      what = QStringLiteral("放入 %1").arg(buffer);
+      what = tr("放入 %1").arg(buffer);
       enteredUs = s.timeUs;
     } else {
       what = item->taken && i + 1 == static_cast<int>(item->steps.size())
-                 ? QStringLiteral("从 %1 取走").arg(buffer)
-                 : QStringLiteral("从 %1 取出").arg(buffer);
-      waited = Utf8(inspect::DurationText(s.timeUs - enteredUs));
+                 ? tr("从 %1 取走").arg(buffer)
+                 : tr("从 %1 取出").arg(buffer);
+      waited =
+          Utf8(inspect::DurationText(s.timeUs - enteredUs, CurrentLanguage()));
     }
     SetRow(itemSteps_, i + 1,
            {SecondsSinceStart(h, s.timeUs), Utf8(h.WorkerName(s.worker)), what,
@@ -490,7 +557,7 @@ void InspectorWindow::RefreshStatistics() {
          Ms(r.semaphoreWaitP95Ms), Ms(r.lockWaitMeanMs), Ms(r.lockWaitP95Ms)});
   }
   const std::vector<inspect::BufferRow> buffers =
-      inspect::BufferRows(recorder_.snapshot());
+      inspect::BufferRows(recorder_.snapshot(), CurrentLanguage());
   SetRowCount(fills_, kBufferCount);
   for (BufferId b : kAllBuffers) {
     QString capacity;
@@ -506,10 +573,10 @@ void InspectorWindow::RefreshStatistics() {
 }
 
 void InspectorWindow::ExportTrace() {
-  QFileDialog dialog(this, QStringLiteral("导出跟踪"));
+  QFileDialog dialog(this, tr("导出跟踪"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setNameFilter(QStringLiteral("跟踪文件 (*.json)"));
+  dialog.setNameFilter(tr("跟踪文件 (*.json)"));
   dialog.setDefaultSuffix(QStringLiteral("json"));
   dialog.selectFile(QStringLiteral("varnel-trace.json"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

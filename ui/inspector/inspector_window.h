@@ -8,6 +8,7 @@
 // layer's snapshots and events); it never touches the pipeline or the main
 // window's view, so the workers run the same with it open or closed.
 
+#include <QList>
 #include <QWidget>
 #include <cstdint>
 
@@ -66,7 +67,19 @@ class InspectorWindow final : public QWidget {
   // Asks for a file name and writes the trace there.
   void ExportTrace();
 
+  // The window's caption, "线程观察" in Chinese.
+  static constexpr const char* kTitleText =
+      QT_TRANSLATE_NOOP("Varnel", "线程观察");
+
+ protected:
+  // A change of language shows every text anew.
+  void changeEvent(QEvent* e) override;
+
  private:
+  // Shows the titles, column titles and legend in the language in effect
+  // and redraws the pages.
+  void RetranslateUi();
+
   QWidget* BuildThreadsPage();
   QWidget* BuildBuffersPage();
   QWidget* BuildTimelinePage();
@@ -97,6 +110,7 @@ class InspectorWindow final : public QWidget {
   QTableWidget* stages_ = nullptr;
   QTableWidget* fills_ = nullptr;
   QPushButton* export_ = nullptr;
+  QList<QLabel*> legendTexts_;  // in the order of kAllWorkerStates
   SimulationPanel* simulation_ = nullptr;
   std::uint64_t shownItem_ = 0;
   bool syncingScroll_ = false;

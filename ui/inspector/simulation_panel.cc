@@ -2,7 +2,9 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "builder/message_box.h"
+#include "builder/source_text.h"
 #include "simulation/simulation_control.h"
 
 namespace varnel::ui {
@@ -21,17 +24,29 @@ namespace {
 
 constexpr double kSpeeds[] = {0.1, 0.25, 0.5, 1, 2, 5, 10, 25, 50, 100};
 
+template <typename W>
+W* Kept(W* w, const char* source) {
+  ShowText(*w, source);
+  return w;
+}
+
 QString FileDialogFilter() {
-  return QStringLiteral("运行文件 (*.varnel-run.json *.json)");
+  return QCoreApplication::translate("Varnel",
+                                     "运行文件 (*.varnel-run.json *.json)");
 }
 
 }  // namespace
 
 SimulationPanel::SimulationPanel(SimulationControl& simulation, QWidget* parent)
     : QWidget(parent), simulation_(simulation) {
-  auto* modeBox = new QGroupBox(QStringLiteral("下一次运行"), this);
-  real_ = new QRadioButton(QStringLiteral("真实线程"), modeBox);
-  simulated_ = new QRadioButton(QStringLiteral("模拟时钟"), modeBox);
+  // Texts that do not change with the run are kept for a change of
+  // language (builder/source_text.h); Refresh words the others.
+  auto* modeBox =
+      Kept(new QGroupBox(this), QT_TRANSLATE_NOOP("Varnel", "下一次运行"));
+  real_ =
+      Kept(new QRadioButton(modeBox), QT_TRANSLATE_NOOP("Varnel", "真实线程"));
+  simulated_ =
+      Kept(new QRadioButton(modeBox), QT_TRANSLATE_NOOP("Varnel", "模拟时钟"));
   auto* modes = new QButtonGroup(this);
   modes->addButton(real_);
   modes->addButton(simulated_);
@@ -40,32 +55,39 @@ SimulationPanel::SimulationPanel(SimulationControl& simulation, QWidget* parent)
   modeRow->addWidget(simulated_);
   modeRow->addStretch(1);
 
-  auto* clockBox = new QGroupBox(QStringLiteral("模拟时钟"), this);
+  auto* clockBox =
+      Kept(new QGroupBox(this), QT_TRANSLATE_NOOP("Varnel", "模拟时钟"));
   speed_ = new QComboBox(clockBox);
   for (double s : kSpeeds) speed_->addItem(QStringLiteral("%1×").arg(s), s);
   speed_->setCurrentIndex(3);
   clock_ = new QPushButton(clockBox);
-  step_ = new QPushButton(QStringLiteral("单步"), clockBox);
+  step_ = Kept(new QPushButton(clockBox), QT_TRANSLATE_NOOP("Varnel", "单步"));
   target_ = new QDoubleSpinBox(clockBox);
   target_->setRange(0, 24 * 3600);
   target_->setDecimals(1);
-  target_->setSuffix(QStringLiteral(" 秒"));
+  target_->setSuffix(tr(" 秒"));
   target_->setValue(600);
-  fastForward_ = new QPushButton(QStringLiteral("快进到…"), clockBox);
-  replay_ = new QPushButton(QStringLiteral("重放到…"), clockBox);
-  save_ = new QPushButton(QStringLiteral("保存运行…"), clockBox);
-  load_ = new QPushButton(QStringLiteral("载入运行…"), clockBox);
+  fastForward_ =
+      Kept(new QPushButton(clockBox), QT_TRANSLATE_NOOP("Varnel", "快进到…"));
+  replay_ =
+      Kept(new QPushButton(clockBox), QT_TRANSLATE_NOOP("Varnel", "重放到…"));
+  save_ =
+      Kept(new QPushButton(clockBox), QT_TRANSLATE_NOOP("Varnel", "保存运行…"));
+  load_ =
+      Kept(new QPushButton(clockBox), QT_TRANSLATE_NOOP("Varnel", "载入运行…"));
   clockText_ = new QLabel(clockBox);
   stepText_ = new QLabel(clockBox);
   stepText_->setWordWrap(true);
   stepText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto* grid = new QGridLayout(clockBox);
-  grid->addWidget(new QLabel(QStringLiteral("速度："), clockBox), 0, 0);
+  grid->addWidget(
+      Kept(new QLabel(clockBox), QT_TRANSLATE_NOOP("Varnel", "速度：")), 0, 0);
   grid->addWidget(speed_, 0, 1);
   grid->addWidget(clock_, 0, 2);
   grid->addWidget(step_, 0, 3);
-  grid->addWidget(new QLabel(QStringLiteral("时间："), clockBox), 1, 0);
+  grid->addWidget(
+      Kept(new QLabel(clockBox), QT_TRANSLATE_NOOP("Varnel", "时间：")), 1, 0);
   grid->addWidget(target_, 1, 1);
   grid->addWidget(fastForward_, 1, 2);
   grid->addWidget(replay_, 1, 3);
@@ -110,6 +132,15 @@ SimulationPanel::SimulationPanel(SimulationControl& simulation, QWidget* parent)
   Refresh();
 }
 
+void SimulationPanel::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::LanguageChange) {
+    RetranslateTexts(*this);
+    target_->setSuffix(tr(" 秒"));
+    Refresh();
+  }
+  QWidget::changeEvent(e);
+}
+
 void SimulationPanel::Refresh() {
   const bool simulated =
       simulation_.mode() == SimulationControl::Mode::kSimulatedClock;
@@ -118,12 +149,10 @@ void SimulationPanel::Refresh() {
   simulated_->setChecked(simulated);
   real_->setEnabled(free || !simulated);
   simulated_->setEnabled(free || simulated);
-  real_->setToolTip(free ? QString()
-                         : QStringLiteral("运行结束后才能更换运行方式"));
+  real_->setToolTip(free ? QString() : tr("运行结束后才能更换运行方式"));
   simulated_->setToolTip(real_->toolTip());
 
-  clock_->setText(simulation_.clockRunning() ? QStringLiteral("暂停时钟")
-                                             : QStringLiteral("继续时钟"));
+  clock_->setText(simulation_.clockRunning() ? tr("暂停时钟") : tr("继续时钟"));
   for (QWidget* w :
        {static_cast<QWidget*>(speed_), static_cast<QWidget*>(clock_),
         static_cast<QWidget*>(target_), static_cast<QWidget*>(fastForward_)})
@@ -132,18 +161,17 @@ void SimulationPanel::Refresh() {
   replay_->setEnabled(simulated && simulation_.hasScript());
   save_->setEnabled(simulation_.hasScript());
   clockText_->setText(
-      simulated
-          ? QStringLiteral("模拟时钟：%1 秒，第 %2 步%3")
-                .arg(static_cast<double>(simulation_.NowMs()) / 1000.0, 0, 'f',
-                     3)
-                .arg(simulation_.Steps())
-                .arg(simulation_.fastForwarding() ? QStringLiteral("（快进中）")
-                                                  : QString())
-          : QStringLiteral("运行在真实线程上。"));
+      simulated ? tr("模拟时钟：%1 秒，第 %2 步%3")
+                      .arg(static_cast<double>(simulation_.NowMs()) / 1000.0, 0,
+                           'f', 3)
+                      .arg(simulation_.Steps())
+                      .arg(simulation_.fastForwarding() ? tr("（快进中）")
+                                                        : QString())
+                : tr("运行在真实线程上。"));
 }
 
 void SimulationPanel::SaveRun() {
-  QFileDialog dialog(this, QStringLiteral("保存运行"));
+  QFileDialog dialog(this, tr("保存运行"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setNameFilter(FileDialogFilter());
@@ -156,7 +184,7 @@ void SimulationPanel::SaveRun() {
 }
 
 void SimulationPanel::LoadRun() {
-  QFileDialog dialog(this, QStringLiteral("载入运行"));
+  QFileDialog dialog(this, tr("载入运行"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog);

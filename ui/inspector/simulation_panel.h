@@ -39,6 +39,10 @@ class SimulationPanel final : public QWidget {
   void SaveRun();
   void LoadRun();
 
+ protected:
+  // A change of language shows every text anew.
+  void changeEvent(QEvent* e) override;
+
  private:
   SimulationControl& simulation_;
   QRadioButton* real_ = nullptr;

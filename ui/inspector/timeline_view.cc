@@ -1,11 +1,15 @@
 #include "inspector/timeline_view.h"
 
+#include <QCoreApplication>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
+#include "app/app_language.h"
+#include "builder/display_scale.h"
 #include "inspect/inspector_rows.h"
 #include "inspector/state_colors.h"
 
@@ -13,7 +17,16 @@ namespace varnel::ui {
 
 namespace {
 
-constexpr int kAxisHeight = 18;
+// The time axis above the lanes: 18 pixels at 100 %, its labels in the
+// application font, which follows the display scale.
+int AxisHeight() {
+  return static_cast<int>(std::lround(18 * DisplayScale::Instance().factor()));
+}
+
+// "12.5 秒" on the time axis.
+QString SecondsText(const QString& seconds) {
+  return QCoreApplication::translate("Varnel", "%1 秒").arg(seconds);
+}
 
 // The stretch of `track` that holds `us`, or -1.
 int StretchAt(const inspect::WorkerTrack& track, std::int64_t us) {
@@ -86,16 +99,16 @@ int TimelineView::LabelWidth() const {
 }
 
 QSize TimelineView::sizeHint() const {
-  return {640, kAxisHeight + LaneHeight() * std::max<int>(6, lanes_.size())};
+  return {640, AxisHeight() + LaneHeight() * std::max<int>(6, lanes_.size())};
 }
 
 QSize TimelineView::minimumSizeHint() const {
-  return {LabelWidth() + 120, kAxisHeight + LaneHeight() * 3};
+  return {LabelWidth() + 120, AxisHeight() + LaneHeight() * 3};
 }
 
 int TimelineView::LaneAt(int y) const {
-  if (y < kAxisHeight) return -1;
-  const int lane = (y - kAxisHeight) / LaneHeight();
+  if (y < AxisHeight()) return -1;
+  const int lane = (y - AxisHeight()) / LaneHeight();
   return lane < static_cast<int>(lanes_.size()) ? lane : -1;
 }
 
@@ -130,7 +143,8 @@ void TimelineView::paintEvent(QPaintEvent*) {
   std::int64_t step = steps[std::size(steps) - 1];
   for (std::int64_t s : steps) {
     if (s * plot / spanUs_ >=
-        fontMetrics().horizontalAdvance(QStringLiteral("000.0 秒")) + 8) {
+        fontMetrics().horizontalAdvance(SecondsText(QStringLiteral("000.0"))) +
+            8) {
       step = s;
       break;
     }
@@ -139,15 +153,14 @@ void TimelineView::paintEvent(QPaintEvent*) {
       ((std::max(from, start) - start + step - 1) / step) * step + start;
   for (std::int64_t t = first; t <= endUs_; t += step) {
     const int x = XOf(t);
-    p.drawLine(x, kAxisHeight - 4, x, height());
-    p.drawText(x + 2, kAxisHeight - 5,
-               Seconds(t - start) + QStringLiteral(" 秒"));
+    p.drawLine(x, AxisHeight() - 4, x, height());
+    p.drawText(x + 2, AxisHeight() - 5, SecondsText(Seconds(t - start)));
   }
 
   if (!history_) return;
   for (int lane = 0; lane < static_cast<int>(lanes_.size()); ++lane) {
     const inspect::WorkerTrack* track = history_->FindWorker(lanes_[lane]);
-    const int y = kAxisHeight + lane * laneH;
+    const int y = AxisHeight() + lane * laneH;
     p.setPen(palette().color(QPalette::Text));
     p.drawText(QRect(4, y, labelW - 8, laneH), Qt::AlignVCenter | Qt::AlignLeft,
                track ? QString::fromStdString(track->name) : QString());
@@ -165,7 +178,7 @@ void TimelineView::paintEvent(QPaintEvent*) {
   }
   if (history_->droppedBeforeUs() > from) {
     const int x = XOf(history_->droppedBeforeUs());
-    p.fillRect(QRect(labelW, kAxisHeight, x - labelW, height()),
+    p.fillRect(QRect(labelW, AxisHeight(), x - labelW, height()),
                palette().window());
   }
 }
@@ -197,11 +210,13 @@ QString TimelineView::DescribeAt(QPoint pos) const {
   const std::int64_t until =
       i + 1 < static_cast<int>(s.size()) ? s[i + 1].startUs : history_->nowUs();
   const std::int64_t start = history_->startUs();
-  return QStringLiteral("%1：%2\n%3 秒起，持续 %4")
+  const Language language = CurrentLanguage();
+  return QCoreApplication::translate("Varnel", "%1：%2\n%3 秒起，持续 %4")
       .arg(QString::fromStdString(track->name),
-           QString::fromUtf8(inspect::WorkerStateText(s[i].state)),
+           QString::fromUtf8(inspect::WorkerStateText(s[i].state, language)),
            Seconds(s[i].startUs - start),
-           QString::fromStdString(inspect::DurationText(until - s[i].startUs)));
+           QString::fromStdString(
+               inspect::DurationText(until - s[i].startUs, language)));
 }
 
 bool TimelineView::event(QEvent* e) {

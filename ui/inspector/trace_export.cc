@@ -1,5 +1,6 @@
 #include "inspector/trace_export.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -203,7 +204,8 @@ void AddFlows(const RunHistory& h, QJsonArray& out) {
 }
 
 QString FailureText(const QString& path, const QString& reason) {
-  return QStringLiteral("无法导出跟踪文件“%1”：%2").arg(path, reason);
+  return QCoreApplication::translate("Varnel", "无法导出跟踪文件“%1”：%2")
+      .arg(path, reason);
 }
 
 }  // namespace

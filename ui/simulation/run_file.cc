@@ -1,5 +1,6 @@
 #include "simulation/run_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,17 +27,19 @@ struct Invalid {
 };
 
 std::int64_t Integer(const QJsonValue& v, const QString& what) {
-  if (!v.isDouble()) throw Invalid{what + QStringLiteral(" 不是整数")};
+  if (!v.isDouble())
+    throw Invalid{what + QCoreApplication::translate("Varnel", " 不是整数")};
   const double d = v.toDouble();
   if (d != std::floor(d) || std::fabs(d) > kLargestExact)
-    throw Invalid{what + QStringLiteral(" 不是可用的整数")};
+    throw Invalid{what +
+                  QCoreApplication::translate("Varnel", " 不是可用的整数")};
   return static_cast<std::int64_t>(d);
 }
 
 int SmallInteger(const QJsonValue& v, const QString& what) {
   const std::int64_t n = Integer(v, what);
   if (n < INT32_MIN || n > INT32_MAX)
-    throw Invalid{what + QStringLiteral(" 超出范围")};
+    throw Invalid{what + QCoreApplication::translate("Varnel", " 超出范围")};
   return static_cast<int>(n);
 }
 
@@ -45,7 +48,8 @@ std::array<int, N> Integers(const QJsonObject& o, const char* key) {
   const QJsonValue v = o.value(QLatin1String(key));
   const QString what = QStringLiteral("“%1”").arg(QLatin1String(key));
   if (!v.isArray() || v.toArray().size() != static_cast<qsizetype>(N))
-    throw Invalid{what + QStringLiteral(" 应是 %1 个整数").arg(N)};
+    throw Invalid{
+        what + QCoreApplication::translate("Varnel", " 应是 %1 个整数").arg(N)};
   std::array<int, N> out{};
   const QJsonArray a = v.toArray();
   for (std::size_t i = 0; i < N; ++i)
@@ -64,18 +68,20 @@ RunScript Parse(const QByteArray& bytes) {
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
   if (error.error != QJsonParseError::NoError || !doc.isObject())
-    throw Invalid{
-        QStringLiteral("这不是 Varnel 的运行文件（不是有效的 JSON 对象）")};
+    throw Invalid{QCoreApplication::translate(
+        "Varnel", "这不是 Varnel 的运行文件（不是有效的 JSON 对象）")};
   const QJsonObject root = doc.object();
   if (root.value(QStringLiteral("format")).toString() != QLatin1String(kFormat))
-    throw Invalid{QStringLiteral("这不是 Varnel 的运行文件")};
+    throw Invalid{
+        QCoreApplication::translate("Varnel", "这不是 Varnel 的运行文件")};
   const QJsonValue version = root.value(QStringLiteral("version"));
   if (!version.isDouble() || version.toDouble() != kRunFileVersion)
-    throw Invalid{
-        QStringLiteral("文件格式版本 %1 无法读取（本程序读取版本 %2）")
-            .arg(version.isDouble() ? QString::number(version.toDouble())
-                                    : QStringLiteral("未知"))
-            .arg(kRunFileVersion)};
+    throw Invalid{QCoreApplication::translate(
+                      "Varnel", "文件格式版本 %1 无法读取（本程序读取版本 %2）")
+                      .arg(version.isDouble()
+                               ? QString::number(version.toDouble())
+                               : QCoreApplication::translate("Varnel", "未知"))
+                      .arg(kRunFileVersion)};
 
   RunScript script;
   const QJsonObject config = root.value(QStringLiteral("config")).toObject();
@@ -91,28 +97,36 @@ RunScript Parse(const QByteArray& bytes) {
         config.value(QStringLiteral("inputBytes")).toString().toLatin1();
     const auto decoded = QByteArray::fromBase64Encoding(
         encoded, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) throw Invalid{QStringLiteral("输入文件的内容无法读取")};
+    if (!decoded)
+      throw Invalid{
+          QCoreApplication::translate("Varnel", "输入文件的内容无法读取")};
     script.config.inputBytes = decoded.decoded.toStdString();
     script.config.inputStart =
         Integer(config.value(QStringLiteral("inputStart")),
                 QStringLiteral("“inputStart”"));
   } else {
-    throw Invalid{QStringLiteral("输入方式未知")};
+    throw Invalid{QCoreApplication::translate("Varnel", "输入方式未知")};
   }
 
   const QJsonValue commands = root.value(QStringLiteral("commands"));
-  if (!commands.isArray()) throw Invalid{QStringLiteral("缺少命令列表")};
+  if (!commands.isArray())
+    throw Invalid{QCoreApplication::translate("Varnel", "缺少命令列表")};
   for (const QJsonValue& c : commands.toArray()) {
     const QJsonObject o = c.toObject();
     const std::int64_t step =
-        Integer(o.value(QStringLiteral("step")), QStringLiteral("命令的步数"));
-    if (step < 0) throw Invalid{QStringLiteral("命令的步数不是可用的整数")};
+        Integer(o.value(QStringLiteral("step")),
+                QCoreApplication::translate("Varnel", "命令的步数"));
+    if (step < 0)
+      throw Invalid{
+          QCoreApplication::translate("Varnel", "命令的步数不是可用的整数")};
     const auto command = replay::CommandNamed(
         o.value(QStringLiteral("command")).toString().toStdString());
-    if (!command) throw Invalid{QStringLiteral("命令未知")};
+    if (!command)
+      throw Invalid{QCoreApplication::translate("Varnel", "命令未知")};
     script.commands.push_back(
         {static_cast<std::uint64_t>(step),
-         Integer(o.value(QStringLiteral("ms")), QStringLiteral("命令的时间")),
+         Integer(o.value(QStringLiteral("ms")),
+                 QCoreApplication::translate("Varnel", "命令的时间")),
          *command});
   }
   if (const auto problem = replay::ProblemOf(script))
@@ -121,7 +135,8 @@ RunScript Parse(const QByteArray& bytes) {
 }
 
 QString LoadFailure(const QString& path, const QString& reason) {
-  return QStringLiteral("无法载入运行文件“%1”：%2。").arg(path, reason);
+  return QCoreApplication::translate("Varnel", "无法载入运行文件“%1”：%2。")
+      .arg(path, reason);
 }
 
 }  // namespace
@@ -173,7 +188,7 @@ std::optional<QString> SaveRunFile(const RunScript& script,
   const QByteArray bytes = RunFileBytes(script);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
       !file.commit())
-    return QStringLiteral("无法保存运行文件“%1”：%2")
+    return QCoreApplication::translate("Varnel", "无法保存运行文件“%1”：%2")
         .arg(path, file.errorString());
   return std::nullopt;
 }
@@ -181,15 +196,16 @@ std::optional<QString> SaveRunFile(const RunScript& script,
 std::variant<RunScript, QString> LoadRunFile(const QString& path) {
   // A FIFO or a device could keep the window waiting or never end.
   if (!CheckInputFile(QFile::encodeName(path).toStdString()).ok())
-    return LoadFailure(path, QStringLiteral("这不是一个可以读取的普通文件"));
+    return LoadFailure(path, QCoreApplication::translate(
+                                 "Varnel", "这不是一个可以读取的普通文件"));
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return LoadFailure(path, file.errorString());
   if (file.size() > kMaxRunFileBytes)
-    return LoadFailure(path, QStringLiteral("文件太大"));
+    return LoadFailure(path, QCoreApplication::translate("Varnel", "文件太大"));
   const QByteArray bytes = file.read(kMaxRunFileBytes + 1);
   if (bytes.size() > kMaxRunFileBytes)
-    return LoadFailure(path, QStringLiteral("文件太大"));
+    return LoadFailure(path, QCoreApplication::translate("Varnel", "文件太大"));
   auto parsed = ParseRunFile(bytes);
   if (const QString* reason = std::get_if<QString>(&parsed))
     return LoadFailure(path, *reason);

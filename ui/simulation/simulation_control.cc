@@ -7,6 +7,7 @@
 #include <cmath>
 #include <thread>
 
+#include "app/app_language.h"
 #include "inspect/event_text.h"
 #include "inspector/run_recorder.h"
 #include "simulation/replayable_dialogs.h"
@@ -162,8 +163,7 @@ QString SimulationControl::Step() {
       player_ && !player_->done() ? player_->StepOnce() : sim_->StepOnce();
   recorder_.Refresh();
   Q_EMIT Changed();
-  if (!stepped)
-    return QStringLiteral("没有线程可以继续：这一步什么也不会发生。");
+  if (!stepped) return tr("没有线程可以继续：这一步什么也不会发生。");
   const auto& events = recorder_.history().events();
   QStringList said;
   for (std::size_t i = std::min(before, events.size()); i < events.size();
@@ -175,14 +175,14 @@ QString SimulationControl::Step() {
         i + 1 < events.size())
       continue;
     said << QString::fromStdString(
-        inspect::DescribeEvent(e, recorder_.history()));
+        inspect::DescribeEvent(e, recorder_.history(), CurrentLanguage()));
   }
   if (said.isEmpty() && sim_->NowMs() != was)
-    said << QStringLiteral("时钟前进到 %1 秒")
+    said << tr("时钟前进到 %1 秒")
                 .arg(static_cast<double>(sim_->NowMs()) / 1000.0, 0, 'f', 3);
   // A view call carried out is recorded by its worker when it goes on.
-  if (said.isEmpty()) said << QStringLiteral("窗口执行了一次更新请求");
-  return said.join(QStringLiteral("；"));
+  if (said.isEmpty()) said << tr("窗口执行了一次更新请求");
+  return said.join(tr("；"));
 }
 
 void SimulationControl::FastForwardTo(std::int64_t ms) {
@@ -270,7 +270,7 @@ bool SimulationControl::ReplayTo(std::int64_t ms) {
 }
 
 std::optional<QString> SimulationControl::Save(const QString& path) const {
-  if (!script_) return QStringLiteral("没有可以保存的模拟运行。");
+  if (!script_) return tr("没有可以保存的模拟运行。");
   return SaveRunFile(*script_, path);
 }
 
@@ -279,8 +279,7 @@ std::optional<QString> SimulationControl::Load(const QString& path) {
   if (const QString* failure = std::get_if<QString>(&loaded)) return *failure;
   mode_ = Mode::kSimulatedClock;
   script_ = std::get<replay::RunScript>(std::move(loaded));
-  if (!ReplayTo(0))
-    return QStringLiteral("无法载入运行文件“%1”：运行未能开始。").arg(path);
+  if (!ReplayTo(0)) return tr("无法载入运行文件“%1”：运行未能开始。").arg(path);
   return std::nullopt;
 }
 

@@ -21,7 +21,7 @@ struct SettingHistory;
 
 // Message box texts, caption "提示", a single OK button, no icon.
 inline constexpr const char* kNoModeText =
-    "         您必须选择一个作为输入接口！";
+    QT_TRANSLATE_NOOP("Varnel", "         您必须选择一个作为输入接口！");
 inline constexpr const char* kLetsGoText = "    let's go ！";
 
 class InputSourceDialog final : public QDialog {

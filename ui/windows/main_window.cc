@@ -12,6 +12,7 @@
 #include <QStyle>
 
 #include "app_icon.h"
+#include "builder/source_text.h"
 #include "control_ids.h"
 #include "inspector/inspector_window.h"
 #include "inspector/run_recorder.h"
@@ -21,6 +22,8 @@
 #include "strings.h"
 #include "view_binding.h"
 #include "windows/about_box.h"
+#include "windows/language_menu.h"
+#include "windows/scale_menu.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -32,6 +35,7 @@ namespace {
 
 // System commands (the window system's SC_* values) the menu offers.
 constexpr unsigned kScClose = 0xF060;
+constexpr char kCloseText[] = QT_TRANSLATE_NOOP("Varnel", "关闭(&C)");
 
 }  // namespace
 
@@ -160,16 +164,21 @@ void MainWindow::SetUpWindow() {
   // 101, command 16) when the string is not empty.
   systemMenu_ = new QMenu(this);
   systemMenu_->setObjectName(QStringLiteral("systemMenu"));
-  QAction* close = systemMenu_->addAction(QStringLiteral("关闭(&C)"));
+  QAction* close = systemMenu_->addAction(QString());
+  ShowText(*close, QString::fromUtf8(kCloseText));
   close->setData(kScClose);
+  ShowText(*AddDisplayScaleCommands(*systemMenu_, *this),
+           QString::fromUtf8(kScaleMenuText));
+  AddLanguageCommands(*systemMenu_);
   const QString about = QString::fromUtf8(res::kAboutBoxText);
   if (!about.isEmpty()) {
     systemMenu_->addSeparator();
-    QAction* inspector =
-        systemMenu_->addAction(QString::fromUtf8(res::kInspectorText));
+    QAction* inspector = systemMenu_->addAction(QString());
+    ShowText(*inspector, QString::fromUtf8(res::kInspectorText));
     inspector->setData(res::kInspectorCommand);
     inspector->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    QAction* item = systemMenu_->addAction(about);
+    QAction* item = systemMenu_->addAction(QString());
+    ShowText(*item, about);
     item->setData(res::kAboutCommand);
   }
   connect(systemMenu_, &QMenu::triggered, this,
@@ -259,12 +268,11 @@ void MainWindow::showEvent(QShowEvent* e) {
   if (!nativeMenuAdded_) {
     nativeMenuAdded_ = true;
     HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE);
-    const std::wstring text =
-        QString::fromUtf8(res::kAboutBoxText).toStdWString();
+    const std::wstring text = Translated(res::kAboutBoxText).toStdWString();
     if (menu && !text.empty()) {
       AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
       const std::wstring inspector =
-          QString::fromUtf8(res::kInspectorText).toStdWString();
+          Translated(res::kInspectorText).toStdWString();
       AppendMenuW(menu, MF_STRING, res::kInspectorCommand, inspector.c_str());
       AppendMenuW(menu, MF_STRING, res::kAboutCommand, text.c_str());
     }

@@ -8,7 +8,10 @@
 // Windows the real one, elsewhere a context menu of the window's background
 // (right click); both reach RunMenuCommand. Above it sits "线程观察(&I)...",
 // which opens the inspector, as Ctrl+I does; choosing an entry of a buffer list
-// shows that item's path there.
+// shows that item's path there. The menu's "语言 / Language" switches every
+// window between Chinese and English (windows/language_menu.h), and its
+// "显示比例" sets the display scale, as Ctrl+= / Ctrl+- / Ctrl+0 do
+// (windows/scale_menu.h).
 //
 // Closing the window in any way (close box, Esc, Enter with no button
 // focused) ends the dialog; the workers are stopped first, so none touches

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "builder/list_entry.h"
+#include "builder/source_text.h"
 
 namespace varnel::ui {
 
@@ -38,8 +39,9 @@ void QtMainView::ResetContent(int listId) {
 }
 
 void QtMainView::SetText(int labelId, const std::string& text) {
+  // The engine writes Chinese; kept, so a change of language shows it anew.
   if (auto* label = controls_.Get<QLabel>(labelId))
-    label->setText(QString::fromStdString(text));
+    ShowText(*label, QString::fromStdString(text), Mnemonics::kStrip);
 }
 
 void QtMainView::SetBarPos(int barId, int pos) {

@@ -15,7 +15,8 @@
 
 namespace varnel::ui {
 
-inline constexpr const char* kStartFailedText = "无法创建线程，运行未能开始。";
+inline constexpr const char* kStartFailedText =
+    QT_TRANSLATE_NOOP("Varnel", "无法创建线程，运行未能开始。");
 
 class QtRunDialogs final : public RunDialogs {
  public:

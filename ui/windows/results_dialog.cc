@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "builder/message_box.h"
+#include "builder/source_text.h"
 #include "report/run_report.h"
 #include "run_dialog_templates.h"
 #include "windows/result_fields.h"
@@ -19,7 +20,7 @@ namespace {
 // sets the extension a bare name gets. Qt reads patterns only from ASCII,
 // so the first type's single Chinese name is set on the list directly.
 void ApplyFilter(QFileDialog& dialog, const QString& filter) {
-  const bool report = filter == QString::fromUtf8(kReportFilter);
+  const bool report = filter == Translated(kReportFilter);
   dialog.setDefaultSuffix(report ? QString::fromUtf8(kReportSuffix)
                                  : QString());
   auto* model = dialog.findChild<QFileSystemModel*>();
@@ -47,7 +48,7 @@ void SetUpReportSaveDialog(QFileDialog& dialog, const QString& fileName) {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-  const QString reportFilter = QString::fromUtf8(kReportFilter);
+  const QString reportFilter = Translated(kReportFilter);
   dialog.setNameFilters({reportFilter, QString::fromUtf8(kAllFilesFilter)});
   dialog.selectNameFilter(reportFilter);
   ApplyFilter(dialog, reportFilter);

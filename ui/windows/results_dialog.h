@@ -15,10 +15,12 @@ class QFileDialog;
 
 namespace varnel::ui {
 
-inline constexpr const char* kSaveQuestionText = "保存数据到txt文件？";
+inline constexpr const char* kSaveQuestionText =
+    QT_TRANSLATE_NOOP("Varnel", "保存数据到txt文件？");
 // The save dialog's two file types, each with its pattern between ASCII
 // brackets, the only ones Qt reads it from. The first lists this one name.
-inline constexpr const char* kReportFilter = "结果文件(*.txt)";
+inline constexpr const char* kReportFilter =
+    QT_TRANSLATE_NOOP("Varnel", "结果文件(*.txt)");
 inline constexpr const char* kReportFilterName = "运行结果.txt";
 inline constexpr const char* kAllFilesFilter = "All file(*.*)";
 // The extension a name without one gets while the first type is chosen.

@@ -1,5 +1,6 @@
 #include "windows/settings_dialog.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -7,6 +8,7 @@
 
 #include "builder/int_exchange.h"
 #include "builder/message_box.h"
+#include "builder/source_text.h"
 #include "builder/up_down.h"
 #include "run_dialog_templates.h"
 #include "stage_route.h"
@@ -121,21 +123,21 @@ bool SettingsDialog::ReadAllInRange() {
   std::array<Field, kStageCount + kBufferCount> fields;
   std::size_t n = 0;
   for (int i = 0; i < kStageCount; ++i)
-    fields[n++] = {
-        threadEdits_[i],
-        QString::fromUtf8(StageName(kAllStages[i])) + QStringLiteral("线程数"),
-        kMaxStageThreads, &dlgThreadCount[i]};
+    fields[n++] = {threadEdits_[i],
+                   QCoreApplication::translate("Varnel", "%1线程数")
+                       .arg(QString::fromUtf8(StageName(kAllStages[i]))),
+                   kMaxStageThreads, &dlgThreadCount[i]};
   for (int i = 0; i < kBufferCount; ++i)
-    fields[n++] = {
-        capacityEdits_[i],
-        QString::fromUtf8(BufferName(kAllBuffers[i])) + QStringLiteral("容量"),
-        kMaxBufferCapacity, &dlgCapacity[i]};
+    fields[n++] = {capacityEdits_[i],
+                   QCoreApplication::translate("Varnel", "%1容量")
+                       .arg(QString::fromUtf8(BufferName(kAllBuffers[i]))),
+                   kMaxBufferCapacity, &dlgCapacity[i]};
 
   std::array<std::int32_t, kStageCount + kBufferCount> values{};
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::optional<std::int32_t> value = ReadInt(fields[i].edit->text());
     if (!value || *value < 0 || *value > fields[i].max) {
-      ShowNotice(this, QString::fromUtf8(kOutOfRangeText)
+      ShowNotice(this, Translated(kOutOfRangeText)
                            .arg(fields[i].name)
                            .arg(0)
                            .arg(fields[i].max));

@@ -31,11 +31,13 @@ inline constexpr std::array<int, kStageCount> kOpeningSpeedMs = {
     2000, 3000, 4000, 4000, 4000, 4000};
 
 // The trackbar's tooltip while it is dragged.
-inline constexpr const char* kSpeedTipText = "%1 毫秒";
+inline constexpr const char* kSpeedTipText =
+    QT_TRANSLATE_NOOP("Varnel", "%1 毫秒");
 
 // 确定 with an edit that holds no integer in its field's range: "提示",
 // with the field's name and its bounds.
-inline constexpr const char* kOutOfRangeText = "%1必须是 %2 到 %3 之间的整数。";
+inline constexpr const char* kOutOfRangeText =
+    QT_TRANSLATE_NOOP("Varnel", "%1必须是 %2 到 %3 之间的整数。");
 
 // What the dialog keeps from one opening to the next, for the life of the
 // program: kept by the one that opens it (QtRunDialogs). The first opening

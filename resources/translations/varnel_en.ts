@@ -1,0 +1,868 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>Varnel</name>
+    <message>
+        <source>增加</source>
+        <translation>Increase</translation>
+    </message>
+    <message>
+        <source>减少</source>
+        <translation>Decrease</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>Buffer1 数据列表</source>
+        <translation>Buffer1 item list</translation>
+    </message>
+    <message>
+        <source>Buffer2 数据列表</source>
+        <translation>Buffer2 item list</translation>
+    </message>
+    <message>
+        <source>Buffer3 数据列表</source>
+        <translation>Buffer3 item list</translation>
+    </message>
+    <message>
+        <source>Buffer4 数据列表</source>
+        <translation>Buffer4 item list</translation>
+    </message>
+    <message>
+        <source>Buffer1 填充程度</source>
+        <translation>Buffer1 fill level</translation>
+    </message>
+    <message>
+        <source>Buffer2 填充程度</source>
+        <translation>Buffer2 fill level</translation>
+    </message>
+    <message>
+        <source>Buffer3 填充程度</source>
+        <translation>Buffer3 fill level</translation>
+    </message>
+    <message>
+        <source>Buffer4 填充程度</source>
+        <translation>Buffer4 fill level</translation>
+    </message>
+    <message>
+        <source>Put 线程数</source>
+        <translation>Put threads</translation>
+    </message>
+    <message>
+        <source>Move1 线程数</source>
+        <translation>Move1 threads</translation>
+    </message>
+    <message>
+        <source>Move2 线程数</source>
+        <translation>Move2 threads</translation>
+    </message>
+    <message>
+        <source>Move3 线程数</source>
+        <translation>Move3 threads</translation>
+    </message>
+    <message>
+        <source>Move4 线程数</source>
+        <translation>Move4 threads</translation>
+    </message>
+    <message>
+        <source>Get 线程数</source>
+        <translation>Get threads</translation>
+    </message>
+    <message>
+        <source>Put 线程数调节</source>
+        <translation>Put threads, step</translation>
+    </message>
+    <message>
+        <source>Move1 线程数调节</source>
+        <translation>Move1 threads, step</translation>
+    </message>
+    <message>
+        <source>Move2 线程数调节</source>
+        <translation>Move2 threads, step</translation>
+    </message>
+    <message>
+        <source>Move3 线程数调节</source>
+        <translation>Move3 threads, step</translation>
+    </message>
+    <message>
+        <source>Move4 线程数调节</source>
+        <translation>Move4 threads, step</translation>
+    </message>
+    <message>
+        <source>Get 线程数调节</source>
+        <translation>Get threads, step</translation>
+    </message>
+    <message>
+        <source>Put 暂停</source>
+        <translation>Put pause</translation>
+    </message>
+    <message>
+        <source>Move1 暂停</source>
+        <translation>Move1 pause</translation>
+    </message>
+    <message>
+        <source>Move2 暂停</source>
+        <translation>Move2 pause</translation>
+    </message>
+    <message>
+        <source>Move3 暂停</source>
+        <translation>Move3 pause</translation>
+    </message>
+    <message>
+        <source>Move4 暂停</source>
+        <translation>Move4 pause</translation>
+    </message>
+    <message>
+        <source>Get 暂停</source>
+        <translation>Get pause</translation>
+    </message>
+    <message>
+        <source>Buffer1 容量</source>
+        <translation>Buffer1 capacity</translation>
+    </message>
+    <message>
+        <source>Buffer2 容量</source>
+        <translation>Buffer2 capacity</translation>
+    </message>
+    <message>
+        <source>Buffer3 容量</source>
+        <translation>Buffer3 capacity</translation>
+    </message>
+    <message>
+        <source>Buffer4 容量</source>
+        <translation>Buffer4 capacity</translation>
+    </message>
+    <message>
+        <source>Buffer1 容量调节</source>
+        <translation>Buffer1 capacity, step</translation>
+    </message>
+    <message>
+        <source>Buffer2 容量调节</source>
+        <translation>Buffer2 capacity, step</translation>
+    </message>
+    <message>
+        <source>Buffer3 容量调节</source>
+        <translation>Buffer3 capacity, step</translation>
+    </message>
+    <message>
+        <source>Buffer4 容量调节</source>
+        <translation>Buffer4 capacity, step</translation>
+    </message>
+    <message>
+        <source>文件路径</source>
+        <translation>File path</translation>
+    </message>
+    <message>
+        <source>数据显示</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Buffer1数据个数：</source>
+        <translation>Buffer1 items: </translation>
+    </message>
+    <message>
+        <source>Buffer2数据个数：</source>
+        <translation>Buffer2 items: </translation>
+    </message>
+    <message>
+        <source>Buffer3数据个数：</source>
+        <translation>Buffer3 items: </translation>
+    </message>
+    <message>
+        <source>Buffer4数据个数：</source>
+        <translation>Buffer4 items: </translation>
+    </message>
+    <message>
+        <source>Buffer1空闲个数：</source>
+        <translation>Buffer1 free: </translation>
+    </message>
+    <message>
+        <source>Buffer2空闲个数：</source>
+        <translation>Buffer2 free: </translation>
+    </message>
+    <message>
+        <source>Buffer3空闲个数：</source>
+        <translation>Buffer3 free: </translation>
+    </message>
+    <message>
+        <source>Buffer4空闲个数：</source>
+        <translation>Buffer4 free: </translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>结束</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>复位</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>总线程个数：</source>
+        <translation>Threads: </translation>
+    </message>
+    <message>
+        <source>等待/阻塞线程个数：</source>
+        <translation>Waiting/blocked: </translation>
+    </message>
+    <message>
+        <source>运行线程个数：</source>
+        <translation>Running: </translation>
+    </message>
+    <message>
+        <source>已放入数据个数</source>
+        <translation>Put in</translation>
+    </message>
+    <message>
+        <source>已放入数据个数：</source>
+        <translation>Put in: </translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Varnel，1.0 版</source>
+        <translation>Varnel, version 1.0</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>关于 Varnel</source>
+        <translation>About Varnel</translation>
+    </message>
+    <message>
+        <source>随机字符</source>
+        <translation>Random text</translation>
+    </message>
+    <message>
+        <source>指定文件</source>
+        <translation>From a file</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>速度设置</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>容量设置</source>
+        <translation>Capacity</translation>
+    </message>
+    <message>
+        <source>毫秒/次</source>
+        <translation>ms/move</translation>
+    </message>
+    <message>
+        <source>数据统计</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>参数统计</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>总时长</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>生产总量</source>
+        <translation>Produced</translation>
+    </message>
+    <message>
+        <source>消费总量</source>
+        <translation>Consumed</translation>
+    </message>
+    <message>
+        <source>Buffer1容量/剩余数据</source>
+        <translation>Buffer1 size/left</translation>
+    </message>
+    <message>
+        <source>Buffer2容量/剩余数据</source>
+        <translation>Buffer2 size/left</translation>
+    </message>
+    <message>
+        <source>Buffer3容量/剩余数据</source>
+        <translation>Buffer3 size/left</translation>
+    </message>
+    <message>
+        <source>Buffer4容量/剩余数据</source>
+        <translation>Buffer4 size/left</translation>
+    </message>
+    <message>
+        <source>Put线程数/速度</source>
+        <translation>Put threads/speed</translation>
+    </message>
+    <message>
+        <source>Move1线程数/速度</source>
+        <translation>Move1 threads/speed</translation>
+    </message>
+    <message>
+        <source>Get线程数/速度</source>
+        <translation>Get threads/speed</translation>
+    </message>
+    <message>
+        <source>Move3线程数/速度</source>
+        <translation>Move3 threads/speed</translation>
+    </message>
+    <message>
+        <source>Move4线程数/速度</source>
+        <translation>Move4 threads/speed</translation>
+    </message>
+    <message>
+        <source>Move2线程数/速度</source>
+        <translation>Move2 threads/speed</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>选择方式</source>
+        <translation>Input source</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>请输入一个整数。</source>
+        <translation>Please enter an integer.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>the file does not exist</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>这是一个管道（FIFO）</source>
+        <translation>it is a pipe (FIFO)</translation>
+    </message>
+    <message>
+        <source>这是一个设备</source>
+        <translation>it is a device</translation>
+    </message>
+    <message>
+        <source>这是一个套接字</source>
+        <translation>it is a socket</translation>
+    </message>
+    <message>
+        <source>这不是普通文件</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>没有读取它的权限</source>
+        <translation>there is no permission to read it</translation>
+    </message>
+    <message>
+        <source>无法打开（错误 %1）</source>
+        <translation>it cannot be opened (error %1)</translation>
+    </message>
+    <message>
+        <source>请指定一个文本文件作为输入。</source>
+        <translation>Please choose a text file as the input.</translation>
+    </message>
+    <message>
+        <source>无法读取文件“%1”：%2。
+请选择一个可以读取的普通文本文件。</source>
+        <translation>Cannot read the file “%1”: %2.
+Please choose a readable regular text file.</translation>
+    </message>
+    <message>
+        <source>         您必须选择一个作为输入接口！</source>
+        <translation>You must choose one of the two as the input!</translation>
+    </message>
+    <message>
+        <source>关闭(&amp;C)</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>无法创建线程，运行未能开始。</source>
+        <translation>Threads could not be created; the run did not start.</translation>
+    </message>
+    <message>
+        <source>保存数据到txt文件？</source>
+        <translation>Save the data to a txt file?</translation>
+    </message>
+    <message>
+        <source>结果文件(*.txt)</source>
+        <translation>Result files (*.txt)</translation>
+    </message>
+    <message>
+        <source>%1线程数</source>
+        <translation>%1 threads</translation>
+    </message>
+    <message>
+        <source>%1容量</source>
+        <translation>%1 capacity</translation>
+    </message>
+    <message>
+        <source>%1 毫秒</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>%1必须是 %2 到 %3 之间的整数。</source>
+        <translation>%1 must be an integer from %2 to %3.</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>线程</source>
+        <translation>Threads</translation>
+    </message>
+    <message>
+        <source>缓冲区</source>
+        <translation>Buffers</translation>
+    </message>
+    <message>
+        <source>时间线</source>
+        <translation>Timeline</translation>
+    </message>
+    <message>
+        <source>数据项</source>
+        <translation>Items</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>运行方式</source>
+        <translation>Run mode</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>等待</source>
+        <translation>Waits for</translation>
+    </message>
+    <message>
+        <source>持有</source>
+        <translation>Holds</translation>
+    </message>
+    <message>
+        <source>持续</source>
+        <translation>For</translation>
+    </message>
+    <message>
+        <source>已传送</source>
+        <translation>Moved</translation>
+    </message>
+    <message>
+        <source>空位</source>
+        <translation>Free</translation>
+    </message>
+    <message>
+        <source>锁的持有者</source>
+        <translation>Lock holder</translation>
+    </message>
+    <message>
+        <source>等待空位</source>
+        <translation>Waiting for a place</translation>
+    </message>
+    <message>
+        <source>等待数据</source>
+        <translation>Waiting for an item</translation>
+    </message>
+    <message>
+        <source>等待锁</source>
+        <translation>Waiting for the lock</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>经过</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>在缓冲区中等待</source>
+        <translation>Waited in buffer</translation>
+    </message>
+    <message>
+        <source>阶段</source>
+        <translation>Stage</translation>
+    </message>
+    <message>
+        <source>线程数</source>
+        <translation>Threads</translation>
+    </message>
+    <message>
+        <source>每秒数据项</source>
+        <translation>Items/s</translation>
+    </message>
+    <message>
+        <source>信号量平均等待</source>
+        <translation>Mean semaphore wait</translation>
+    </message>
+    <message>
+        <source>信号量等待 P95</source>
+        <translation>Semaphore wait P95</translation>
+    </message>
+    <message>
+        <source>锁平均等待</source>
+        <translation>Mean lock wait</translation>
+    </message>
+    <message>
+        <source>锁等待 P95</source>
+        <translation>Lock wait P95</translation>
+    </message>
+    <message>
+        <source>平均数据个数</source>
+        <translation>Mean items</translation>
+    </message>
+    <message>
+        <source>容量</source>
+        <translation>Capacity</translation>
+    </message>
+    <message>
+        <source>线程观察</source>
+        <translation>Thread inspector</translation>
+    </message>
+    <message>
+        <source>运行文件 (*.varnel-run.json *.json)</source>
+        <translation>Run files (*.varnel-run.json *.json)</translation>
+    </message>
+    <message>
+        <source>%1：%2
+%3 秒起，持续 %4</source>
+        <translation>%1: %2
+from %3 s, for %4</translation>
+    </message>
+    <message>
+        <source>无法导出跟踪文件“%1”：%2</source>
+        <translation>Cannot export the trace file “%1”: %2</translation>
+    </message>
+    <message>
+        <source> 不是整数</source>
+        <translation> is not an integer</translation>
+    </message>
+    <message>
+        <source> 不是可用的整数</source>
+        <translation> is not a usable integer</translation>
+    </message>
+    <message>
+        <source> 超出范围</source>
+        <translation> is out of range</translation>
+    </message>
+    <message>
+        <source> 应是 %1 个整数</source>
+        <translation> should be %1 integers</translation>
+    </message>
+    <message>
+        <source>这不是 Varnel 的运行文件（不是有效的 JSON 对象）</source>
+        <translation>this is not a Varnel run file (not a valid JSON object)</translation>
+    </message>
+    <message>
+        <source>这不是 Varnel 的运行文件</source>
+        <translation>this is not a Varnel run file</translation>
+    </message>
+    <message>
+        <source>文件格式版本 %1 无法读取（本程序读取版本 %2）</source>
+        <translation>file format version %1 cannot be read (this program reads version %2)</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>输入文件的内容无法读取</source>
+        <translation>the content of the input file cannot be read</translation>
+    </message>
+    <message>
+        <source>输入方式未知</source>
+        <translation>the input source is unknown</translation>
+    </message>
+    <message>
+        <source>缺少命令列表</source>
+        <translation>the list of commands is missing</translation>
+    </message>
+    <message>
+        <source>命令的步数</source>
+        <translation>a command&apos;s step</translation>
+    </message>
+    <message>
+        <source>命令的步数不是可用的整数</source>
+        <translation>a command&apos;s step is not a usable integer</translation>
+    </message>
+    <message>
+        <source>命令未知</source>
+        <translation>unknown command</translation>
+    </message>
+    <message>
+        <source>命令的时间</source>
+        <translation>a command&apos;s time</translation>
+    </message>
+    <message>
+        <source>无法载入运行文件“%1”：%2。</source>
+        <translation>Cannot load the run file “%1”: %2.</translation>
+    </message>
+    <message>
+        <source>无法保存运行文件“%1”：%2</source>
+        <translation>Cannot save the run file “%1”: %2</translation>
+    </message>
+    <message>
+        <source>这不是一个可以读取的普通文件</source>
+        <translation>this is not a readable regular file</translation>
+    </message>
+    <message>
+        <source>文件太大</source>
+        <translation>the file is too large</translation>
+    </message>
+    <message>
+        <source>已放入的数据个数：</source>
+        <translation>Put in: </translation>
+    </message>
+    <message>
+        <source>已放入的数据:</source>
+        <translation>Put in: </translation>
+    </message>
+    <message>
+        <source>等待/阻塞线程数：</source>
+        <translation>Waiting/blocked: </translation>
+    </message>
+    <message>
+        <source>等待/阻塞线程数:</source>
+        <translation>Waiting/blocked: </translation>
+    </message>
+    <message>
+        <source>运行线程数：</source>
+        <translation>Running: </translation>
+    </message>
+    <message>
+        <source>运行线程数:</source>
+        <translation>Running: </translation>
+    </message>
+    <message>
+        <source>导出跟踪…</source>
+        <translation>Export trace…</translation>
+    </message>
+    <message>
+        <source>缩放：</source>
+        <translation>Zoom:</translation>
+    </message>
+    <message>
+        <source>缓冲区中的数据项：</source>
+        <translation>Items in the buffers:</translation>
+    </message>
+    <message>
+        <source>数据项编号：</source>
+        <translation>Item number:</translation>
+    </message>
+    <message>
+        <source>下一次运行</source>
+        <translation>Next run</translation>
+    </message>
+    <message>
+        <source>真实线程</source>
+        <translation>Real threads</translation>
+    </message>
+    <message>
+        <source>模拟时钟</source>
+        <translation>Simulated clock</translation>
+    </message>
+    <message>
+        <source>单步</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>快进到…</source>
+        <translation>Fast-forward to…</translation>
+    </message>
+    <message>
+        <source>重放到…</source>
+        <translation>Replay to…</translation>
+    </message>
+    <message>
+        <source>保存运行…</source>
+        <translation>Save run…</translation>
+    </message>
+    <message>
+        <source>载入运行…</source>
+        <translation>Load run…</translation>
+    </message>
+    <message>
+        <source>速度：</source>
+        <translation>Speed:</translation>
+    </message>
+    <message>
+        <source>时间：</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>关于 Varnel(&amp;A)...</source>
+        <translation>&amp;About Varnel...</translation>
+    </message>
+    <message>
+        <source>线程观察(&amp;I)...</source>
+        <translation>Thread &amp;inspector...</translation>
+    </message>
+    <message>
+        <source>显示比例</source>
+        <translation>Display scale</translation>
+    </message>
+</context>
+<context>
+    <name>varnel::ui::InspectorWindow</name>
+    <message>
+        <source>缩放（也可按住 Ctrl 滚动鼠标滚轮）</source>
+        <translation>Zoom (or hold Ctrl and turn the mouse wheel)</translation>
+    </message>
+    <message>
+        <source>（未选择）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>只保留最近的记录：%1 之前的记录已丢弃。</source>
+        <translation>Only the latest records are kept: those before %1 were dropped.</translation>
+    </message>
+    <message>
+        <source>有 %1 条记录来不及读取，已丢失。</source>
+        <translation>%1 records could not be read in time and were lost.</translation>
+    </message>
+    <message>
+        <source>选择一个数据项，查看它的经历。</source>
+        <translation>Choose an item to see its way through the buffers.</translation>
+    </message>
+    <message>
+        <source>没有数据项 #%1 的记录。</source>
+        <translation>No record of item #%1.</translation>
+    </message>
+    <message>
+        <source>数据项 #%1：%2</source>
+        <translation>Item #%1: %2</translation>
+    </message>
+    <message>
+        <source>已被 Get 取走</source>
+        <translation>taken by Get</translation>
+    </message>
+    <message>
+        <source>仍在缓冲区中</source>
+        <translation>still in a buffer</translation>
+    </message>
+    <message>
+        <source>生成</source>
+        <translation>made</translation>
+    </message>
+    <message>
+        <source>放入 %1</source>
+        <translation>into %1</translation>
+    </message>
+    <message>
+        <source>从 %1 取走</source>
+        <translation>taken from %1</translation>
+    </message>
+    <message>
+        <source>从 %1 取出</source>
+        <translation>out of %1</translation>
+    </message>
+    <message>
+        <source>导出跟踪</source>
+        <translation>Export trace</translation>
+    </message>
+    <message>
+        <source>跟踪文件 (*.json)</source>
+        <translation>Trace files (*.json)</translation>
+    </message>
+</context>
+<context>
+    <name>varnel::ui::SimulationControl</name>
+    <message>
+        <source>没有线程可以继续：这一步什么也不会发生。</source>
+        <translation>No thread can go on: this step does nothing.</translation>
+    </message>
+    <message>
+        <source>时钟前进到 %1 秒</source>
+        <translation>the clock moves on to %1 s</translation>
+    </message>
+    <message>
+        <source>窗口执行了一次更新请求</source>
+        <translation>the window carried out an update request</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>没有可以保存的模拟运行。</source>
+        <translation>There is no simulated run to save.</translation>
+    </message>
+    <message>
+        <source>无法载入运行文件“%1”：运行未能开始。</source>
+        <translation>Cannot load the run file “%1”: the run did not start.</translation>
+    </message>
+</context>
+<context>
+    <name>varnel::ui::SimulationPanel</name>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>运行结束后才能更换运行方式</source>
+        <translation>The run mode can change only after the run has ended</translation>
+    </message>
+    <message>
+        <source>暂停时钟</source>
+        <translation>Pause clock</translation>
+    </message>
+    <message>
+        <source>继续时钟</source>
+        <translation>Continue clock</translation>
+    </message>
+    <message>
+        <source>模拟时钟：%1 秒，第 %2 步%3</source>
+        <translation>Simulated clock: %1 s, step %2%3</translation>
+    </message>
+    <message>
+        <source>（快进中）</source>
+        <translation> (fast-forwarding)</translation>
+    </message>
+    <message>
+        <source>运行在真实线程上。</source>
+        <translation>Running on real threads.</translation>
+    </message>
+    <message>
+        <source>保存运行</source>
+        <translation>Save run</translation>
+    </message>
+    <message>
+        <source>载入运行</source>
+        <translation>Load run</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,78 @@
+#include "app/app_language.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QTranslator>
+
+#include "app/application.h"
+
+namespace varnel::ui {
+
+namespace {
+
+// The catalogs this installed on the application; at most one of the two
+// at a time.
+struct Catalogs {
+  Language language = Language::kChinese;
+  QTranslator* program = nullptr;  // the English catalog
+  QTranslator* qt = nullptr;       // Qt's Chinese catalog
+};
+
+Catalogs& Installed() {
+  static Catalogs catalogs;
+  return catalogs;
+}
+
+void Drop(QTranslator*& t) {
+  if (!t) return;
+  QCoreApplication::removeTranslator(t);
+  delete t;
+  t = nullptr;
+}
+
+}  // namespace
+
+Language CurrentLanguage() {
+  return Installed().language;
+}
+
+bool InstallLanguage(Language language, QString* problem) {
+  Catalogs& c = Installed();
+  QCoreApplication* app = QCoreApplication::instance();
+  if (language == Language::kEnglish) {
+    auto* english = new QTranslator(app);
+    if (!english->load(QString::fromLatin1(kEnglishCatalog))) {
+      delete english;
+      if (problem)
+        *problem = QStringLiteral("the English catalog %1 is missing")
+                       .arg(QString::fromLatin1(kEnglishCatalog));
+      return false;
+    }
+    Drop(c.qt);
+    Drop(c.program);
+    c.program = english;
+    c.language = language;
+    QCoreApplication::installTranslator(english);
+    return true;
+  }
+  Drop(c.program);
+  Drop(c.qt);
+  c.language = language;
+  c.qt = VarnelApplication::InstallQtTranslation(*app, problem);
+  return c.qt != nullptr;
+}
+
+bool SetLanguage(Language language) {
+  if (language == CurrentLanguage()) return false;
+  InstallLanguage(language);
+  return CurrentLanguage() == language;
+}
+
+void DropLanguageCatalogs() {
+  Catalogs& c = Installed();
+  Drop(c.program);
+  Drop(c.qt);
+  c.language = Language::kChinese;
+}
+
+}  // namespace varnel::ui
