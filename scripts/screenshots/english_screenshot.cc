@@ -12,15 +12,11 @@
 
 #include "app/app_language.h"
 #include "app/application.h"
-#include "pipeline_state.h"
-#include "port/sim_env.h"
 #include "screenshot_file.h"
-#include "stand_in_dialogs.h"
-#include "windows/main_window.h"
+#include "screenshot_window.h"
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  varnel::ui::UseOffscreenUnlessChosen();
   varnel::ui::VarnelApplication::ConfigureBeforeConstruction();
   varnel::ui::VarnelApplication app(argc, argv);
   if (argc < 2) {
@@ -32,17 +28,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the English catalog could not be loaded\n");
     return 1;
   }
-  varnel::PipelineState state;
-  varnel::port::SimEnv env;
-  varnel::ui::StandInDialogs dialogs(state);
-  varnel::ui::MainWindow dlg(state, env, dialogs);
-  dlg.show();
-  constexpr int kSpeeds[] = {2000, 3000, 4000, 4000, 4000, 4000};
-  for (int i = 0; i < varnel::kStageCount; ++i)
-    state.stages[i].speedMs = kSpeeds[i];
-  dlg.StartRun();
-  env.RunFor(20'000);
-  QApplication::processEvents();
-  return varnel::ui::SaveScreenshot(dlg, QString::fromLocal8Bit(argv[1])) ? 0
-                                                                          : 1;
+  varnel::ui::ScreenshotWindow w;
+  w.RunDefault(20'000);
+  return varnel::ui::SaveScreenshot(w.window, QString::fromLocal8Bit(argv[1]))
+             ? 0
+             : 1;
 }

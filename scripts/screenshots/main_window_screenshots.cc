@@ -13,38 +13,24 @@
 #include <cstdio>
 
 #include "app/application.h"
-#include "pipeline_state.h"
-#include "port/sim_env.h"
 #include "screenshot_file.h"
-#include "stand_in_dialogs.h"
-#include "windows/main_window.h"
+#include "screenshot_window.h"
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  varnel::ui::UseOffscreenUnlessChosen();
   varnel::ui::VarnelApplication::ConfigureBeforeConstruction();
   varnel::ui::VarnelApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s OUT.png [RUNNING.png]\n", argv[0]);
     return 2;
   }
-  varnel::PipelineState state;
-  varnel::port::SimEnv env;
-  varnel::ui::StandInDialogs dialogs(state);
-  varnel::ui::MainWindow dlg(state, env, dialogs);
-  dlg.show();
+  varnel::ui::ScreenshotWindow w;
   QApplication::processEvents();
-  if (!varnel::ui::SaveScreenshot(dlg, QString::fromLocal8Bit(argv[1])))
+  if (!varnel::ui::SaveScreenshot(w.window, QString::fromLocal8Bit(argv[1])))
     return 1;
-
   if (argc >= 3) {
-    constexpr int kSpeeds[] = {2000, 3000, 4000, 4000, 4000, 4000};
-    for (int i = 0; i < varnel::kStageCount; ++i)
-      state.stages[i].speedMs = kSpeeds[i];
-    dlg.StartRun();
-    env.RunFor(20'000);
-    QApplication::processEvents();
-    if (!varnel::ui::SaveScreenshot(dlg, QString::fromLocal8Bit(argv[2])))
+    w.RunDefault(20'000);
+    if (!varnel::ui::SaveScreenshot(w.window, QString::fromLocal8Bit(argv[2])))
       return 1;
   }
   return 0;

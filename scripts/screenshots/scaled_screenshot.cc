@@ -12,15 +12,11 @@
 
 #include "app/application.h"
 #include "builder/display_scale.h"
-#include "pipeline_state.h"
-#include "port/sim_env.h"
 #include "screenshot_file.h"
-#include "stand_in_dialogs.h"
-#include "windows/main_window.h"
+#include "screenshot_window.h"
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  varnel::ui::UseOffscreenUnlessChosen();
   varnel::ui::VarnelApplication::ConfigureBeforeConstruction();
   varnel::ui::VarnelApplication app(argc, argv);
   if (argc < 3 ||
@@ -29,12 +25,9 @@ int main(int argc, char** argv) {
                  argv[0]);
     return 2;
   }
-  varnel::PipelineState state;
-  varnel::port::SimEnv env;
-  varnel::ui::StandInDialogs dialogs(state);
-  varnel::ui::MainWindow dlg(state, env, dialogs);
-  dlg.show();
+  varnel::ui::ScreenshotWindow w;
   QApplication::processEvents();
-  return varnel::ui::SaveScreenshot(dlg, QString::fromLocal8Bit(argv[2])) ? 0
-                                                                          : 1;
+  return varnel::ui::SaveScreenshot(w.window, QString::fromLocal8Bit(argv[2]))
+             ? 0
+             : 1;
 }

@@ -27,10 +27,8 @@
 #include "app/application.h"
 #include "builder/message_box.h"
 #include "builder/up_down.h"
-#include "pipeline_state.h"
-#include "port/sim_env.h"
 #include "run_dialog_templates.h"
-#include "stand_in_dialogs.h"
+#include "screenshot_window.h"
 #include "windows/about_box.h"
 #include "windows/input_source_dialog.h"
 #include "windows/main_window.h"
@@ -87,12 +85,10 @@ void PhotographModal(const QString& name, const std::function<void()>& open) {
 }
 
 int Run() {
-  PipelineState state;
-  port::SimEnv env;
-  StandInDialogs dialogs(state);
-  MainWindow window(state, env, dialogs);
+  ScreenshotWindow shown;
+  MainWindow& window = shown.window;
+  PipelineState& state = shown.state;
   window.move(40, 40);
-  window.show();
   Photograph(window, QStringLiteral("main-window.png"));
 
   {
@@ -128,12 +124,9 @@ int Run() {
   }
 
   // Twenty simulated seconds of a default run, ended: the results.
-  constexpr int kSpeeds[] = {2000, 3000, 4000, 4000, 4000, 4000};
-  for (int i = 0; i < kStageCount; ++i) state.stages[i].speedMs = kSpeeds[i];
-  window.StartRun();
-  env.RunFor(20'000);
+  shown.RunDefault(20'000);
   window.EndRun();
-  env.Settle();
+  shown.env.Settle();
   {
     ResultsDialog results(state, &window);
     results.show();
