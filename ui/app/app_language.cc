@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include "app/application.h"
+#include "builder/source_text.h"
 
 namespace varnel::ui {
 
@@ -52,9 +53,12 @@ bool InstallLanguage(Language language, QString* problem) {
     Drop(c.program);
     c.program = english;
     c.language = language;
+    // Before installing: installing sends the language change.
+    SetProgramCatalogInstalled(true);
     QCoreApplication::installTranslator(english);
     return true;
   }
+  SetProgramCatalogInstalled(false);
   Drop(c.program);
   Drop(c.qt);
   c.language = language;
@@ -70,6 +74,7 @@ bool SetLanguage(Language language) {
 
 void DropLanguageCatalogs() {
   Catalogs& c = Installed();
+  SetProgramCatalogInstalled(false);
   Drop(c.program);
   Drop(c.qt);
   c.language = Language::kChinese;

@@ -13,6 +13,9 @@ namespace varnel::ui {
 
 namespace {
 
+// Touched on the window thread only, as every widget is.
+bool programCatalogInstalled = false;
+
 constexpr char kSourceText[] = "varnelSourceText";
 constexpr char kShownText[] = "varnelShownText";
 constexpr char kStrip[] = "varnelStripMnemonics";
@@ -74,8 +77,12 @@ QString Translated(const char* source) {
   return Translated(QString::fromUtf8(source));
 }
 
+void SetProgramCatalogInstalled(bool installed) {
+  programCatalogInstalled = installed;
+}
+
 QString Translated(const QString& source) {
-  if (source.isEmpty()) return source;
+  if (!programCatalogInstalled || source.isEmpty()) return source;
   const QString whole = Lookup(source);
   if (whole != source) return whole;
   // "总线程个数：12": the words before the number.

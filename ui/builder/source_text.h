@@ -18,6 +18,11 @@ namespace varnel::ui {
 
 inline constexpr char kTextContext[] = "Varnel";
 
+// Whether the program's own catalog (a language other than Chinese) is
+// installed. While it is not, every text shows as written and Translated
+// looks nothing up: the workers' label writes stay as cheap as before.
+void SetProgramCatalogInstalled(bool installed);
+
 // `source` (UTF-8 or QString) in the language in effect.
 QString Translated(const char* source);
 QString Translated(const QString& source);
