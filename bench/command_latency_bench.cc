@@ -20,10 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double MsSince(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
 // Milliseconds from `since` until `done` holds (polled), at most 2 s.
 double MsUntil(Clock::time_point since, const std::function<bool()>& done) {
   while (!done() && MsSince(since) < 2000)
@@ -38,12 +34,6 @@ bool EveryWorkerHeld(const port::Snapshot& s) {
         w.block == port::Block::kIo)
       return false;
   }
-  return true;
-}
-
-bool EveryWorkerGone(const port::Snapshot& s) {
-  for (const port::WorkerInfo& w : s.workers)
-    if (w.block != port::Block::kExited) return false;
   return true;
 }
 

@@ -39,10 +39,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double MsSince(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
 void MoveTo(XMouse& mouse, QPoint p) {
   mouse.MoveTo(p.x(), p.y());
 }
@@ -76,12 +72,6 @@ void RunUntil(const std::function<bool()>& done) {
   t.start();
   while (!done() && t.elapsed() < 2000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-}
-
-bool EveryWorkerGone(port::Env& env) {
-  for (const port::WorkerInfo& w : env.Inspect().workers)
-    if (w.block != port::Block::kExited) return false;
-  return true;
 }
 
 // Milliseconds from the click on `id` until its button is painted anew.
@@ -133,7 +123,7 @@ void RunUserActionsBench(const Options& o) {
     mouse.Release();
     RunUntil([&] { return watch.painted(); });
     end.push_back(MsSince(t0));
-    RunUntil([&] { return EveryWorkerGone(rig.threads()); });
+    RunUntil([&] { return EveryWorkerGone(rig.threads().Inspect()); });
     gone.push_back(MsSince(t0));
     rig.Reset();
     PumpEvents(100);

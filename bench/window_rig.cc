@@ -54,6 +54,18 @@ void WindowRig::Reset() {
   window_->ResetRun();
 }
 
+double MsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now() - t)
+      .count();
+}
+
+bool EveryWorkerGone(const port::Snapshot& s) {
+  for (const port::WorkerInfo& w : s.workers)
+    if (w.block != port::Block::kExited) return false;
+  return true;
+}
+
 void PumpEvents(double ms) {
   QEventLoop loop;
   QTimer::singleShot(static_cast<int>(ms), Qt::PreciseTimer, &loop,

@@ -5,6 +5,7 @@
 // the dialogs replaced by a fixed configuration and the view calls timed.
 // Create and use it on the window thread; QApplication must exist.
 
+#include <chrono>
 #include <memory>
 
 #include "pipeline_state.h"
@@ -44,6 +45,12 @@ class WindowRig {
   ConfigDialogs dialogs_;
   std::unique_ptr<ui::MainWindow> window_;
 };
+
+// Milliseconds of the steady clock since `t`.
+double MsSince(std::chrono::steady_clock::time_point t);
+
+// Whether every worker of the run has unwound (End is over for them).
+bool EveryWorkerGone(const port::Snapshot& s);
 
 // Lets the window thread's event loop run for `ms` milliseconds.
 void PumpEvents(double ms);

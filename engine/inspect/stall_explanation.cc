@@ -509,23 +509,20 @@ std::string RenderClauseInEnglish(const Clause& c, const std::string& lead) {
       return out;
     }
     case Clause::kFill:
+    case Clause::kDrain: {
+      // A full buffer holds back its producers, an empty one its consumers.
+      const bool fill = c.kind == Clause::kFill;
+      const std::string state = fill ? " full, " : " empty, ";
+      const std::string want = fill ? "a free place" : "an item";
       if (c.present)
-        return buffers + is + " full, " + stages + (later ? " also" : "") +
-               wait(c.stages) + " from now on for a free place";
+        return buffers + is + state + stages + (later ? " also" : "") +
+               wait(c.stages) + " from now on for " + want;
       if (!later)
-        return "once " + buffers + is + " full, " + stages +
-               " will wait forever for a free place";
-      return lead + buffers + " will fill up, " + stages +
-             " will also wait forever for a free place";
-    case Clause::kDrain:
-      if (c.present)
-        return buffers + is + " empty, " + stages + (later ? " also" : "") +
-               wait(c.stages) + " from now on for an item";
-      if (!later)
-        return "once " + buffers + is + " empty, " + stages +
-               " will wait forever for an item";
-      return lead + buffers + " will run empty, " + stages +
-             " will also wait forever for an item";
+        return "once " + buffers + is + state + stages +
+               " will wait forever for " + want;
+      return lead + buffers + (fill ? " will fill up, " : " will run empty, ") +
+             stages + " will also wait forever for " + want;
+    }
   }
   return std::string();
 }
