@@ -20,8 +20,7 @@ void RunInspectorBench(const Options& o);
 // Ten simulated minutes fast-forwarded through the main window.
 void RunFastForwardBench(const Options& o);
 // Clicks, a drag, the About box and the inspector during a run, on X with
-// the GLib event loop; run in a child process of its own (RunActionsChild).
-void RunUserActionsBench(const Options& o);
+// the GLib event loop, in a child process of its own (RunActionsChild).
 void RunUserActionsInChild(const Options& o);
 int RunActionsChild(const Options& o);
 // Pause, Continue and End with 60 workers mid-run.

@@ -26,6 +26,7 @@
 #include "control_ids.h"
 #include "inspector/inspector_window.h"
 #include "main_templates.h"
+#include "repaint_meter.h"
 #include "report.h"
 #include "run_config.h"
 #include "runnable_meter.h"
@@ -66,6 +67,13 @@ class RepaintWatch final : public QObject {
   bool painted_ = false;
 };
 
+// What the view calls and the window thread went through during one action.
+struct Phase {
+  std::string name;
+  std::vector<double> callsUs;
+  std::vector<double> stretchesMs;
+};
+
 // Lets the window thread's loop run until `done` or two seconds.
 void RunUntil(const std::function<bool()>& done) {
   QElapsedTimer t;
@@ -86,9 +94,7 @@ double ClickToRepaint(XMouse& mouse, ui::MainWindow& window, int id) {
   return MsSince(t0);
 }
 
-}  // namespace
-
-void RunUserActionsBench(const Options& o) {
+void RunUserActionsBench(const Options& o, RepaintTimingApplication& app) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) {
     PrintInfo("user actions", "skipped", "they need a real X server (xcb)");
     return;
@@ -151,61 +157,100 @@ void RunUserActionsBench(const Options& o) {
   PrintAtMost("click on End until every worker is gone, p99",
               Percentile(gone, 99), 20, "ms", 2);
 
-  // The window handled by the user during a run.
+  // The window handled by the user during a run, one action at a time.
   rig.Start();
   PumpEvents(500);
-  rig.env().ClearSamples();
-  RunnableMeter meter(static_cast<pid_t>(syscall(SYS_gettid)));
+  app.Watch(&window);
+  std::vector<Phase> phases;
+  const auto run = [&](const char* name, const std::function<void()>& act) {
+    rig.env().ClearSamples();
+    RunnableMeter meter(static_cast<pid_t>(syscall(SYS_gettid)));
+    act();
+    meter.Stop();
+    phases.push_back({name, rig.env().CallMicros(), meter.stretchesMs()});
+  };
   const QRect frame = window.frameGeometry();
   const int titleHeight = window.geometry().top() - frame.top();
   if (titleHeight > 4) {
-    QPoint p(frame.center().x(), frame.top() + titleHeight / 2);
-    MoveTo(mouse, p);
-    mouse.Press();
-    for (int step = 0; step < 60; ++step) {
-      p += QPoint(step < 30 ? 6 : -6, step < 30 ? 3 : -3);
+    run("dragging the window", [&] {
+      QPoint p(frame.center().x(), frame.top() + titleHeight / 2);
       MoveTo(mouse, p);
-      PumpEvents(16);
-    }
-    mouse.Release();
-    PumpEvents(200);
+      mouse.Press();
+      for (int step = 0; step < 60; ++step) {
+        p += QPoint(step < 30 ? 6 : -6, step < 30 ? 3 : -3);
+        MoveTo(mouse, p);
+        PumpEvents(16);
+      }
+      mouse.Release();
+      PumpEvents(200);
+    });
   } else {
     PrintInfo("drag", "skipped", "no window manager draws a title bar");
   }
-  QTimer::singleShot(800, &window, [] {
-    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  run("the About box", [&] {
+    QTimer::singleShot(800, &window, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    window.RunMenuCommand(res::kAboutCommand);  // returns once closed
+    PumpEvents(200);
   });
-  window.RunMenuCommand(res::kAboutCommand);  // returns once closed
-  PumpEvents(200);
-  window.OpenInspector();
-  PumpEvents(800);
-  if (QWidget* inspector = window.inspector()) {
-    const QSize size = inspector->size();
-    for (int step = 0; step < 40; ++step) {
-      inspector->resize(size + QSize(step * 8, step * 5));
-      PumpEvents(16);
+  run("opening the inspector", [&] {
+    window.OpenInspector();
+    PumpEvents(800);
+  });
+  run("resizing and closing the inspector", [&] {
+    if (QWidget* inspector = window.inspector()) {
+      const QSize size = inspector->size();
+      for (int step = 0; step < 40; ++step) {
+        inspector->resize(size + QSize(step * 8, step * 5));
+        PumpEvents(16);
+      }
+      inspector->close();
     }
-    inspector->close();
-  }
-  PumpEvents(300);
-  meter.Stop();
+    PumpEvents(300);
+  });
+  const double watched = app.WatchedSeconds();
+  const std::vector<double> repaints = app.repaintsMs();
+  app.Watch(nullptr);
   rig.End();
 
-  const std::vector<double> us = rig.env().CallMicros();
+  std::vector<double> us, stretches;
+  for (const Phase& ph : phases) {
+    us.insert(us.end(), ph.callsUs.begin(), ph.callsUs.end());
+    stretches.insert(stretches.end(), ph.stretchesMs.begin(),
+                     ph.stretchesMs.end());
+    PrintInfo("view call p99 / max, " + ph.name,
+              Fixed(Percentile(ph.callsUs, 99) / 1000, 2) + " / " +
+                  Fixed(Percentile(ph.callsUs, 100) / 1000, 2) + " ms",
+              std::to_string(ph.callsUs.size()) +
+                  " calls; longest runnable stretch " +
+                  Fixed(Percentile(ph.stretchesMs, 100), 2) + " ms");
+  }
   PrintInfo("view calls while dragging, About box, inspector",
             std::to_string(us.size()), "60 workers, hold 5 ms");
   PrintAtMost("view call p99 during user actions", Percentile(us, 99) / 1000,
               loaded ? 5 : 2, "ms", 3);
-  PrintInfo("view call max during user actions",
-            Fixed(Percentile(us, 100) / 1000, 3) + " ms",
+  PrintInfo("view call p99.9 / max during user actions",
+            Fixed(Percentile(us, 99.9) / 1000, 3) + " / " +
+                Fixed(Percentile(us, 100) / 1000, 3) + " ms",
             std::to_string(us.size()) + " calls");
   PrintAtMost("window thread longest runnable stretch during user actions",
-              meter.LongestMs(), 16, "ms", 2);
-  PrintInfo("window thread runnable p99",
-            Fixed(Percentile(meter.stretchesMs(), 99), 2) + " ms",
-            std::to_string(meter.stretchesMs().size()) +
-                " stretches, sampled every 0.5 ms");
+              Percentile(stretches, 100), 16, "ms", 2);
+  PrintInfo(
+      "window thread runnable p99", Fixed(Percentile(stretches, 99), 2) + " ms",
+      std::to_string(stretches.size()) + " stretches, sampled every 0.5 ms");
+  PrintInfo(
+      "main window repaints during user actions",
+      Fixed(repaints.size() / watched, 1) + " per second",
+      std::to_string(repaints.size()) + " in " + Fixed(watched, 1) + " s");
+  PrintInfo("main window repaint p50 / p99 / max",
+            Fixed(Percentile(repaints, 50), 2) + " / " +
+                Fixed(Percentile(repaints, 99), 2) + " / " +
+                Fixed(Percentile(repaints, 100), 2) + " ms",
+            "paint and push to the X server");
 }
+
+}  // namespace
 
 // The program's own event loop is GLib's, which the other window
 // benchmarks replace to bracket each turn: this one needs a process of its
@@ -226,9 +271,9 @@ int RunActionsChild(const Options& o) {
   int argc = 1;
   char name[] = "varnel_bench";
   char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
+  RepaintTimingApplication app(argc, argv);
   BackgroundLoad load(o.busyThreads);
-  RunUserActionsBench(o);
+  RunUserActionsBench(o, app);
   return MissedGoals() == 0 ? 0 : 1;
 }
 

@@ -23,6 +23,7 @@
 #include "view_binding.h"
 #include "windows/about_box.h"
 #include "windows/language_menu.h"
+#include "windows/repaint_pacer.h"
 #include "windows/scale_menu.h"
 
 #ifdef Q_OS_WIN
@@ -60,6 +61,8 @@ MainWindow::MainWindow(PipelineState& state, port::Env& env,
   runControl_ =
       std::make_unique<RunControl>(state_, *env_, *view_, *runDialogs_);
   pump_ = new WindowCallPump(*env_, this);
+  // Workers change this window far more often than a display can show.
+  new RepaintPacer(this);
   // The inspector's record of the run is kept from the start, so that it
   // shows the whole run whenever it is opened.
   recorder_ = new RunRecorder(*env_, this);
@@ -144,6 +147,7 @@ void MainWindow::OpenInspector() {
   if (!inspector_) {
     // A child window of this one: usable while this window is modal.
     inspector_ = new InspectorWindow(*recorder_, simulation_, this);
+    new RepaintPacer(inspector_);
     const QRect frame = frameGeometry();
     QPoint at = frame.topRight() + QPoint(8, 0);
     if (const QScreen* screen = this->screen()) {

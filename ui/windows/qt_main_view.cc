@@ -57,8 +57,11 @@ WindowCallPump::WindowCallPump(port::Env& env, QObject* parent)
     : QObject(parent), env_(env) {
   // The hook runs on a worker thread while the Env holds its lock; the
   // destructor removes it under the same lock, so `this` is alive whenever
-  // it runs. It only queues: it never calls back into the Env.
+  // it runs. It only queues: it never calls back into the Env. One queued
+  // run carries out every call pending by then, so while one is queued,
+  // later calls need none of their own.
   env_.SetCallPostedHook([this] {
+    if (queued_.exchange(true, std::memory_order_acq_rel)) return;
     QMetaObject::invokeMethod(this, &WindowCallPump::RunPending,
                               Qt::QueuedConnection);
   });
@@ -69,6 +72,9 @@ WindowCallPump::~WindowCallPump() {
 }
 
 void WindowCallPump::RunPending() {
+  // Cleared before the calls are taken: a call posted from here on either
+  // is among them or queues a run of its own.
+  queued_.store(false, std::memory_order_release);
   ++runs_;
   env_.RunPendingCalls();
 }

@@ -10,6 +10,7 @@
 // WindowCallPump schedules on the window thread's event loop.
 
 #include <QObject>
+#include <atomic>
 #include <string>
 
 #include "builder/dialog_builder.h"
@@ -59,6 +60,7 @@ class WindowCallPump final : public QObject {
 
  private:
   port::Env& env_;
+  std::atomic<bool> queued_{false};  // a run is queued and not yet begun
   int runs_ = 0;
 };
 
