@@ -44,27 +44,50 @@ void MoveTo(XMouse& mouse, QPoint p) {
   mouse.MoveTo(p.x(), p.y());
 }
 
-// Notes when `button`, after its enabled state changed, is painted again:
-// the window then shows the new state.
+// Milliseconds from a click until its parts: the press arriving at the
+// button, the button's enabled state changed by the command, and the
+// button painted anew in that state (the window then shows it).
+struct ClickTimes {
+  double arrived = 0;
+  double changed = 0;
+  double painted = 0;
+};
+
+// Notes those moments for clicks on `button` made at `t0`.
 class RepaintWatch final : public QObject {
  public:
-  explicit RepaintWatch(QWidget* button) : button_(button) {
+  RepaintWatch(QWidget* button, Clock::time_point t0)
+      : button_(button), t0_(t0) {
     button_->installEventFilter(this);
   }
   ~RepaintWatch() override { button_->removeEventFilter(this); }
   bool painted() const { return painted_; }
+  const ClickTimes& times() const { return times_; }
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::EnabledChange) changed_ = true;
-    if (e->type() == QEvent::Paint && changed_) painted_ = true;
+    if (e->type() == QEvent::MouseButtonPress && !arrived_) {
+      arrived_ = true;
+      times_.arrived = MsSince(t0_);
+    }
+    if (e->type() == QEvent::EnabledChange && !changed_) {
+      changed_ = true;
+      times_.changed = MsSince(t0_);
+    }
+    if (e->type() == QEvent::Paint && changed_ && !painted_) {
+      painted_ = true;
+      times_.painted = MsSince(t0_);
+    }
     return false;
   }
 
  private:
   QWidget* button_;
+  Clock::time_point t0_;
+  bool arrived_ = false;
   bool changed_ = false;
   bool painted_ = false;
+  ClickTimes times_;
 };
 
 // What the view calls and the window thread went through during one action.
@@ -74,24 +97,37 @@ struct Phase {
   std::vector<double> stretchesMs;
 };
 
-// Lets the window thread's loop run until `done` or two seconds.
+// Lets the window thread's loop run until `done` or two seconds. The loop
+// sleeps between events as the program's does: a thread spinning on it
+// would take a processor from the X server and the workers.
 void RunUntil(const std::function<bool()>& done) {
   QElapsedTimer t;
   t.start();
+  QTimer tick;  // wakes the loop now and then to check the deadline
+  tick.start(50);
   while (!done() && t.elapsed() < 2000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// Milliseconds from the click on `id` until its button is painted anew.
-double ClickToRepaint(XMouse& mouse, ui::MainWindow& window, int id) {
+// Clicks the button `id` and lets the loop run until it is painted anew;
+// `t0` is when the click was made.
+ClickTimes Click(XMouse& mouse, ui::MainWindow& window, int id,
+                 Clock::time_point* t0 = nullptr) {
   auto* button = window.controls().Get<QPushButton>(id);
   MoveTo(mouse, button->mapToGlobal(button->rect().center()));
-  RepaintWatch watch(button);
-  const Clock::time_point t0 = Clock::now();
+  const Clock::time_point start = Clock::now();
+  RepaintWatch watch(button, start);
   mouse.Press();
   mouse.Release();
   RunUntil([&] { return watch.painted(); });
-  return MsSince(t0);
+  if (t0) *t0 = start;
+  return watch.times();
+}
+
+std::vector<double> Painted(const std::vector<ClickTimes>& clicks) {
+  std::vector<double> ms;
+  for (const ClickTimes& c : clicks) ms.push_back(c.painted);
+  return ms;
 }
 
 void RunUserActionsBench(const Options& o, RepaintTimingApplication& app) {
@@ -113,22 +149,17 @@ void RunUserActionsBench(const Options& o, RepaintTimingApplication& app) {
   PumpEvents(500);  // mapped, framed and painted
 
   std::mt19937 rng(11);
-  std::vector<double> pause, cont, end, gone;
+  std::vector<ClickTimes> pause, cont, end, all;
+  std::vector<double> gone;
   for (int t = 0; t < trials; ++t) {
     rig.Start();
     PumpEvents(300 + rng() % 500);
-    pause.push_back(ClickToRepaint(mouse, window, kPauseButton));
+    pause.push_back(Click(mouse, window, kPauseButton));
     PumpEvents(100 + rng() % 200);
-    cont.push_back(ClickToRepaint(mouse, window, kContinueButton));
+    cont.push_back(Click(mouse, window, kContinueButton));
     PumpEvents(200 + rng() % 300);
-    auto* endButton = window.controls().Get<QPushButton>(kEndButton);
-    MoveTo(mouse, endButton->mapToGlobal(endButton->rect().center()));
-    RepaintWatch watch(endButton);
-    const Clock::time_point t0 = Clock::now();
-    mouse.Press();
-    mouse.Release();
-    RunUntil([&] { return watch.painted(); });
-    end.push_back(MsSince(t0));
+    Clock::time_point t0;
+    end.push_back(Click(mouse, window, kEndButton, &t0));
     RunUntil([&] { return EveryWorkerGone(rig.threads().Inspect()); });
     gone.push_back(MsSince(t0));
     rig.Reset();
@@ -136,24 +167,26 @@ void RunUserActionsBench(const Options& o, RepaintTimingApplication& app) {
   }
   const double clickGoal = loaded ? 16 : 8;
   const std::string n = std::to_string(trials) + " clicks each, 60 workers";
-  PrintAtMost("click to repaint, Pause, p99", Percentile(pause, 99), clickGoal,
-              "ms", 2);
-  PrintAtMost("click to repaint, Continue, p99", Percentile(cont, 99),
+  PrintAtMost("click to repaint, Pause, p99", Percentile(Painted(pause), 99),
               clickGoal, "ms", 2);
-  PrintAtMost("click to repaint, End, p99", Percentile(end, 99), clickGoal,
-              "ms", 2);
+  PrintAtMost("click to repaint, Continue, p99", Percentile(Painted(cont), 99),
+              clickGoal, "ms", 2);
+  PrintAtMost("click to repaint, End, p99", Percentile(Painted(end), 99),
+              clickGoal, "ms", 2);
+  for (const auto* clicks : {&pause, &cont, &end})
+    all.insert(all.end(), clicks->begin(), clicks->end());
+  std::vector<double> arrived, changed;
+  for (const ClickTimes& c : all) {
+    arrived.push_back(c.arrived);
+    changed.push_back(c.changed);
+  }
   PrintInfo("click to repaint, median of all",
-            Fixed(Percentile(
-                      [&] {
-                        std::vector<double> all = pause;
-                        all.insert(all.end(), cont.begin(), cont.end());
-                        all.insert(all.end(), end.begin(), end.end());
-                        return all;
-                      }(),
-                      50),
-                  2) +
-                " ms",
-            n);
+            Fixed(Percentile(Painted(all), 50), 2) + " ms", n);
+  PrintInfo("click, medians: press arrives / state changed / painted",
+            Fixed(Percentile(arrived, 50), 2) + " / " +
+                Fixed(Percentile(changed, 50), 2) + " / " +
+                Fixed(Percentile(Painted(all), 50), 2) + " ms",
+            "after the click is made");
   PrintAtMost("click on End until every worker is gone, p99",
               Percentile(gone, 99), 20, "ms", 2);
 

@@ -24,12 +24,12 @@ void XMouse::MoveTo(int x, int y) {
 
 void XMouse::Press() {
   XTestFakeButtonEvent(D(display_), 1, True, CurrentTime);
-  XSync(D(display_), False);
+  XFlush(D(display_));
 }
 
 void XMouse::Release() {
   XTestFakeButtonEvent(D(display_), 1, False, CurrentTime);
-  XSync(D(display_), False);
+  XFlush(D(display_));
 }
 
 }  // namespace varnel::bench

@@ -14,8 +14,11 @@ class XMouse final {
   XMouse& operator=(const XMouse&) = delete;
 
   bool ok() const { return display_ != nullptr; }
-  // Each returns once the X server has the event.
+  // Returns once the X server has moved the pointer.
   void MoveTo(int x, int y);
+  // Each sends its event and returns without waiting for the X server's
+  // answer, as a physical button would: the benchmark runs on the window
+  // thread, which a round trip of its own would keep from the click.
   void Press();
   void Release();
 

@@ -60,21 +60,15 @@ class RepaintPacerTest : public ::testing::Test {
     button_->setGeometry(10, 70, 120, 30);
     QObject::connect(button_, &QPushButton::clicked, button_,
                      [this] { button_->setEnabled(false); });
-    pacer_ = new RepaintPacer(window_.get(), frame, [this] { return nowMs_; });
     window_->resize(160, 120);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    Settle();
+    QCoreApplication::processEvents();
+    // Paced from here on, the window shown and painted.
+    pacer_ = new RepaintPacer(window_.get(), frame, [this] { return nowMs_; });
     labelLog_ = std::make_unique<PaintLog>(label_);
     barLog_ = std::make_unique<PaintLog>(bar_);
     buttonLog_ = std::make_unique<PaintLog>(button_);
-  }
-
-  // Lets every repaint asked for so far happen, the held-back one included.
-  void Settle() {
-    QCoreApplication::processEvents();
-    QTRY_VERIFY_WITH_TIMEOUT(!pacer_->waiting(), 5000);
-    QCoreApplication::processEvents();
   }
 
   qint64 nowMs_ = 1'000;
@@ -110,7 +104,7 @@ TEST_F(RepaintPacerTest, ChangesWithinAFrameArePaintedOnceWhenItEnds) {
   EXPECT_GE(pacer_->heldBack(), 1);
 
   // ...and painted together when the frame is over, each as it ends.
-  QTRY_VERIFY_WITH_TIMEOUT(!pacer_->waiting(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !pacer_->waiting(); }, 5000));
   EXPECT_EQ(labelLog_->paints, 2);
   EXPECT_EQ(labelLog_->lastText, QStringLiteral("20"));
   EXPECT_EQ(barLog_->paints, 1);
@@ -132,7 +126,8 @@ TEST_F(RepaintPacerTest, InputIsAnsweredWithoutWaitingForTheFrame) {
   QTest::mouseClick(button_, Qt::LeftButton);
   ASSERT_FALSE(button_->isEnabled());
   // The click's outcome shows, and what was held back goes with it.
-  QTRY_VERIFY_WITH_TIMEOUT(!buttonLog_->lastEnabled, 5000);
+  ASSERT_TRUE(
+      QTest::qWaitFor([this] { return !buttonLog_->lastEnabled; }, 5000));
   EXPECT_EQ(labelLog_->lastText, QStringLiteral("held back"));
 }
 

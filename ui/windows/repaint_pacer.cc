@@ -71,7 +71,9 @@ bool RepaintPacer::eventFilter(QObject* watched, QEvent* event) {
     if (InWindow(watched)) {
       // What the input changes is painted as soon as it has been handled,
       // with whatever was held back, instead of at the end of the frame.
-      inputSinceRepaint_ = true;
+      // Not before: a press and its release that arrive together are
+      // painted once, in the state the click leaves.
+      inputPending_ = true;
       timer_.start(0);
     }
     return false;
@@ -79,10 +81,10 @@ bool RepaintPacer::eventFilter(QObject* watched, QEvent* event) {
   if (type != QEvent::UpdateRequest || watched != window_) return false;
   const qint64 now = clock_();
   const bool frameOver = !repaintedOnce_ || now - lastRepaintMs_ >= frameMs_;
-  if (releasing_ || frameOver || inputSinceRepaint_) {
+  if (releasing_ || frameOver) {
     // This repaint paints everything changed so far, held back or not;
     // after input, the repaint once it has been handled is still to come.
-    if (!inputSinceRepaint_) timer_.stop();
+    if (!inputPending_) timer_.stop();
     lastRepaintMs_ = now;
     repaintedOnce_ = true;
     ++repaints_;
@@ -98,7 +100,7 @@ bool RepaintPacer::eventFilter(QObject* watched, QEvent* event) {
 
 void RepaintPacer::RepaintHeldBack() {
   QEvent request(QEvent::UpdateRequest);
-  inputSinceRepaint_ = false;
+  inputPending_ = false;
   releasing_ = true;
   QCoreApplication::sendEvent(window_, &request);
   releasing_ = false;

@@ -13,8 +13,9 @@
 // untouched and stay synchronous; only the painting is paced.
 //
 // After user input to the window (a click, a key, the pointer entering a
-// button, focus) the next repaint goes at once, so a pressed button or a
-// changed button state shows without waiting for the frame to end.
+// button, focus) the window is repainted as soon as the input has been
+// handled, so a pressed button or a changed button state shows without
+// waiting for the frame to end.
 //
 // Requires: `window` is a top-level widget on the window thread and
 // outlives this object (make the pacer its child). Guarantees: every
@@ -61,7 +62,7 @@ class RepaintPacer final : public QObject {
   QTimer timer_;
   qint64 lastRepaintMs_ = 0;
   bool repaintedOnce_ = false;
-  bool inputSinceRepaint_ = false;
+  bool inputPending_ = false;  // a repaint once input is handled
   bool releasing_ = false;
   int repaints_ = 0;
   int heldBack_ = 0;
