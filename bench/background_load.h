@@ -22,4 +22,8 @@ class BackgroundLoad {
   std::vector<std::thread> threads_;
 };
 
+// Processor time the busy threads of every BackgroundLoad have used so far,
+// in seconds: what a figure of the process's own CPU time must leave out.
+double BackgroundLoadCpuSeconds();
+
 }  // namespace varnel::bench

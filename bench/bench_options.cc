@@ -14,7 +14,7 @@ const char kUsage[] =
     "  --only=NAMES      run only these: throughput, overhead, view, "
     "command,\n"
     "                    inspector, fastforward, actions, cost, startup\n"
-    "  --busy-threads=N  keep N threads busy during the window benchmarks\n"
+    "  --busy-threads=N  keep N threads busy during the benchmarks\n"
     "                    (their goals are then those of a loaded machine)\n";
 
 Options ParseOptions(int argc, char** argv) {

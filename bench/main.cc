@@ -31,6 +31,12 @@ int main(int argc, char** argv) {
 
   std::printf("varnel_bench%s\n", o.quick ? " --quick" : "");
   WarnIfLoaded();
+  // The machine busy with other work, for every benchmark; the actions
+  // benchmark's process makes its own.
+  auto load = std::make_unique<BackgroundLoad>(o.busyThreads);
+  if (o.busyThreads > 0)
+    std::printf("%d busy background threads during the benchmarks\n",
+                o.busyThreads);
   if (o.Selected("throughput")) RunThroughputBench(o);
   if (o.Selected("overhead")) RunOverheadBench(o);
   if (o.Selected("view") || o.Selected("command") || o.Selected("inspector") ||
@@ -39,18 +45,19 @@ int main(int argc, char** argv) {
     PrepareQtEnvironment();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    BackgroundLoad load(o.busyThreads);
-    if (o.busyThreads > 0)
-      std::printf("%d busy background threads during the window benchmarks\n",
-                  o.busyThreads);
     if (o.Selected("view")) RunViewLatencyBench(o);
     if (o.Selected("command")) RunCommandLatencyBench(o);
     if (o.Selected("inspector")) RunInspectorBench(o);
     if (o.Selected("fastforward")) RunFastForwardBench(o);
   }
-  if (o.Selected("actions")) RunUserActionsInChild(o);
+  if (o.Selected("actions")) {
+    load.reset();
+    RunUserActionsInChild(o);
+    load = std::make_unique<BackgroundLoad>(o.busyThreads);
+  }
   if (o.Selected("cost")) RunCostBench(o);
   if (o.Selected("startup")) RunStartupBench(o);
+  load.reset();
   // Loaded at the end too: the warning belongs beside the figures.
   WarnIfLoaded();
   return MissedGoals() == 0 ? 0 : 1;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "background_load.h"
 #include "benchmarks.h"
 #include "direct_pipeline.h"
 #include "null_view.h"
@@ -24,10 +25,15 @@ namespace {
 
 using Seconds = std::chrono::duration<double>;
 
+// CPU time of the process, every thread but a background load's.
+double OwnCpuSeconds() {
+  return ProcessCpuSeconds() - BackgroundLoadCpuSeconds();
+}
+
 struct Tally {
   long long transfers = 0;
   double seconds = 0;
-  double cpuSeconds = 0;  // of the whole process, every thread
+  double cpuSeconds = 0;  // of every thread but a background load's
   double PerSecond() const { return seconds > 0 ? transfers / seconds : 0; }
   double CpuMicrosPerTransfer() const {
     return transfers > 0 ? cpuSeconds * 1e6 / transfers : 0;
@@ -52,14 +58,14 @@ void EngineSlice(const RunConfig& config, double seconds, Tally& tally,
   WindowThread window(env);
   window.DrainEvents(drainEvents);
   RunControl control(state, env, view, dialogs);
-  const double cpu = ProcessCpuSeconds();
+  const double cpu = OwnCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   window.Invoke([&] { control.Start(); });
   std::this_thread::sleep_for(Seconds(seconds));
   window.Invoke([&] { control.End(); });
   tally.Add(CompletedTransfers(state),
             Seconds(std::chrono::steady_clock::now() - start).count(),
-            ProcessCpuSeconds() - cpu);
+            OwnCpuSeconds() - cpu);
   if (eventsDrained != nullptr) *eventsDrained += window.EventsDrained();
 }
 
@@ -69,14 +75,14 @@ void DirectSlice(
     DirectPipeline::Semaphores semaphores = DirectPipeline::Semaphores::kStd) {
   NullView view;
   DirectPipeline pipeline(config, view, calls, semaphores);
-  const double cpu = ProcessCpuSeconds();
+  const double cpu = OwnCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   pipeline.Start();
   std::this_thread::sleep_for(Seconds(seconds));
   const long long transfers = pipeline.Stop();
   tally.Add(transfers,
             Seconds(std::chrono::steady_clock::now() - start).count(),
-            ProcessCpuSeconds() - cpu);
+            OwnCpuSeconds() - cpu);
 }
 
 void Measure(const RunConfig& config, const Options& o) {

@@ -20,11 +20,11 @@
 #include <functional>
 #include <list>
 #include <memory>
-#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "port/blocking_signal.h"
 #include "port/clock.h"
 #include "port/env.h"
 #include "port/event_ring.h"
@@ -48,10 +48,10 @@ struct WorkerRecord {
   std::thread thread;
   std::condition_variable cv;  // the worker parks on it
   // Released once its view call is over or dropped (free-running only).
-  // Not a condition variable: glibc marks the mutex of one contended for
-  // whoever comes back from it, and every later unlock then costs a system
-  // call.
-  std::binary_semaphore callOver{0};
+  // Not the layer lock's condition variable: glibc marks the mutex of one
+  // contended for whoever comes back from it, and every later unlock of
+  // the layer lock would then cost a system call.
+  BlockingSignal callOver;
   ThreadRandom random;
 
   Activity activity = Activity::kStarting;

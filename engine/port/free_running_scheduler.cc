@@ -70,12 +70,12 @@ void FreeRunningScheduler::Suspended(EnvCore& core, WorkerRecord& w) {
 
 void FreeRunningScheduler::AwaitCall(EnvCore& core, WorkerRecord& w) {
   core.mu_.Unlock();
-  w.callOver.acquire();
+  w.callOver.Acquire();
   core.mu_.Lock();
 }
 
 void FreeRunningScheduler::CallOver(WorkerRecord& w) {
-  w.callOver.release();
+  w.callOver.Release();
 }
 
 void FreeRunningScheduler::RunPendingCalls(EnvCore& core) {
