@@ -309,14 +309,7 @@ TEST_F(LanguageTest, QtsOwnButtonsFollowTheLanguage) {
 // The report is a record in a fixed form: the same bytes in either
 // language.
 TEST_F(LanguageTest, TheRunReportIsTheSameBytesInEnglish) {
-  ui::RunFigures f;
-  f.runTimeMs = 1234;
-  f.produced = 31;
-  f.consumed = 22;
-  f.capacity = {10, 10, 8, 10};
-  f.count = {1, 2, 0, 3};
-  f.threadCount = {3, 2, 1, 0, 10, 2};
-  f.speedMs = {2000, 3000, 4000, 0, 5000, 4000};
+  const ui::RunFigures f = ui::testing::SampleFigures();
   const QByteArray expected = ui::testing::ExpectedReport();
   ASSERT_FALSE(expected.isEmpty());
   for (Language l : {Language::kEnglish, Language::kChinese}) {

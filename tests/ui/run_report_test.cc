@@ -22,21 +22,9 @@
 namespace varnel::ui {
 namespace {
 
-// The figures behind tests/data/expected_report.txt.
-RunFigures SampleFigures() {
-  RunFigures f;
-  f.runTimeMs = 1234;
-  f.produced = 31;
-  f.consumed = 22;
-  f.capacity = {10, 10, 8, 10};
-  f.count = {1, 2, 0, 3};
-  f.threadCount = {3, 2, 1, 0, 10, 2};
-  f.speedMs = {2000, 3000, 4000, 0, 5000, 4000};
-  return f;
-}
-
 using testing::ExpectedReport;
 using testing::ReadAll;
+using testing::SampleFigures;
 
 // Everything in `dir` but the names listed: a failed save must leave no
 // temporary file behind.

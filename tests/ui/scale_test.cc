@@ -22,9 +22,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +32,7 @@
 #include "builder/display_scale.h"
 #include "builder/message_box.h"
 #include "inspector/inspector_window.h"
+#include "modal_script.h"
 #include "report/run_figures.h"
 #include "report/run_report.h"
 #include "scoped_scale.h"
@@ -139,7 +138,7 @@ TEST_P(TemplateScaleTest, FontAndSizeAreTheNormalOnesTimesTheScale) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllTemplates, TemplateScaleTest,
-    ::testing::Combine(::testing::ValuesIn(testing::kAllTemplates),
+    ::testing::Combine(::testing::ValuesIn(varnel::testing::kAllTemplates),
                        ::testing::ValuesIn(kScaleChoices)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + "At" +
@@ -153,20 +152,22 @@ TEST(PromptScaleTest, APromptOpensAtTheScale) {
                             : QApplication::font().pixelSize();
   ScopedScale scale(200);
   std::vector<double> fonts;  // the box's and each of its widgets'
-  int polls = 0;
-  std::function<void()> poll = [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) {
-      if (++polls < 1000) QTimer::singleShot(0, poll);
-      return;
-    }
-    fonts.push_back(FontSize(*box));
-    for (const QWidget* w : box->findChildren<QWidget*>())
-      fonts.push_back(FontSize(*w));
-    box->button(QMessageBox::Ok)->click();
-  };
-  QTimer::singleShot(0, poll);
+  ui::testing::ModalScript script;
+  script.On(
+      QStringLiteral("a message box"),
+      [](QWidget* w) {
+        return qobject_cast<QMessageBox*>(w) && w->isVisible();
+      },
+      [&](QWidget* w) {
+        auto* box = static_cast<QMessageBox*>(w);
+        fonts.push_back(FontSize(*box));
+        for (const QWidget* child : box->findChildren<QWidget*>())
+          fonts.push_back(FontSize(*child));
+        box->button(QMessageBox::Ok)->click();
+      });
+  script.Start();
   ShowNotice(nullptr, "显示比例");
+  EXPECT_TRUE(script.Done());
   ASSERT_FALSE(fonts.empty()) << "the box did not show";
   for (double f : fonts) EXPECT_DOUBLE_EQ(f, normal * 2);
 }

@@ -25,7 +25,6 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
-#include <QTimer>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -35,6 +34,7 @@
 #include "builder/dialog_builder.h"
 #include "builder/message_box.h"
 #include "main_templates.h"
+#include "modal_script.h"
 #include "run_dialog_templates.h"
 #include "scoped_language.h"
 #include "scoped_scale.h"
@@ -287,14 +287,14 @@ enum class Wording { kChinese, kEnglish, kEnglishAfterOpening };
 
 class TemplateFitTest
     : public ::testing::TestWithParam<
-          std::tuple<testing::TemplateCase, int, Opening, Wording>> {};
+          std::tuple<varnel::testing::TemplateCase, int, Opening, Wording>> {};
 
 TEST_P(TemplateFitTest, EveryTextIsWholeAndNoControlsOverlap) {
   const auto& [c, percent, opening, wording] = GetParam();
   const res::DialogTemplate& t = *c.t;
-  std::optional<testing::ScopedLanguage> language;
+  std::optional<varnel::testing::ScopedLanguage> language;
   if (wording == Wording::kEnglish) language.emplace(Language::kEnglish);
-  std::optional<testing::ScopedScale> scale;
+  std::optional<varnel::testing::ScopedScale> scale;
   if (opening == Opening::kAtTheScale) scale.emplace(percent);
   QDialog dialog;
   BuildDialog(dialog, t);
@@ -322,7 +322,7 @@ TEST_P(TemplateFitTest, EveryTextIsWholeAndNoControlsOverlap) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllTemplates, TemplateFitTest,
-    ::testing::Combine(::testing::ValuesIn(testing::kAllTemplates),
+    ::testing::Combine(::testing::ValuesIn(varnel::testing::kAllTemplates),
                        ::testing::ValuesIn(ui::kScaleChoices),
                        ::testing::Values(Opening::kAtTheScale,
                                          Opening::kBeforeTheChange),
@@ -388,21 +388,23 @@ TEST(NoticeBoxTest, WideEnoughForItsCaption) {
   int width = 0;
   int need = 0;
   QString title;
-  int polls = 0;
-  std::function<void()> poll = [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) {
-      if (++polls < 1000) QTimer::singleShot(0, poll);
-      return;
-    }
-    title = box->windowTitle();
-    width = box->width();
-    // Close, minimise and a menu button of a typical title bar.
-    need = QFontMetrics(box->font()).horizontalAdvance(title) + 3 * 32;
-    box->button(QMessageBox::Ok)->click();
-  };
-  QTimer::singleShot(0, poll);
+  ui::testing::ModalScript script;
+  script.On(
+      QStringLiteral("a message box"),
+      [](QWidget* w) {
+        return qobject_cast<QMessageBox*>(w) && w->isVisible();
+      },
+      [&](QWidget* w) {
+        auto* box = static_cast<QMessageBox*>(w);
+        title = box->windowTitle();
+        width = box->width();
+        // Close, minimise and a menu button of a typical title bar.
+        need = QFontMetrics(box->font()).horizontalAdvance(title) + 3 * 32;
+        box->button(QMessageBox::Ok)->click();
+      });
+  script.Start();
   ShowNotice(nullptr, kLetsGoText);
+  EXPECT_TRUE(script.Done());
   ASSERT_GT(width, 0) << "the box did not show";
   EXPECT_EQ(title, QStringLiteral("提示"));
   EXPECT_GE(width, need) << "caption and title-bar buttons need " << need
