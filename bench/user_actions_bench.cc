@@ -21,6 +21,7 @@
 #include <functional>
 #include <random>
 
+#include "app/stretched_frame_style.h"
 #include "background_load.h"
 #include "benchmarks.h"
 #include "control_ids.h"
@@ -305,6 +306,7 @@ int RunActionsChild(const Options& o) {
   char name[] = "varnel_bench";
   char* argv[] = {name, nullptr};
   RepaintTimingApplication app(argc, argv);
+  ui::InstallStretchedFrameStyle();  // the program's own style
   BackgroundLoad load(o.busyThreads);
   RunUserActionsBench(o, app);
   return MissedGoals() == 0 ? 0 : 1;
