@@ -7,7 +7,7 @@
 #include <exception>
 #include <memory>
 
-#include "app/stretched_frame_style.h"
+#include "app/fast_paint_style.h"
 #include "background_load.h"
 #include "bench_options.h"
 #include "benchmarks.h"
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     PrepareQtEnvironment();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    varnel::ui::InstallStretchedFrameStyle();  // the program's own style
+    varnel::ui::InstallFastPaintStyle();  // the program's own style
     if (o.Selected("view")) RunViewLatencyBench(o);
     if (o.Selected("command")) RunCommandLatencyBench(o);
     if (o.Selected("inspector")) RunInspectorBench(o);

@@ -21,7 +21,7 @@
 #include <functional>
 #include <random>
 
-#include "app/stretched_frame_style.h"
+#include "app/fast_paint_style.h"
 #include "background_load.h"
 #include "benchmarks.h"
 #include "control_ids.h"
@@ -306,7 +306,7 @@ int RunActionsChild(const Options& o) {
   char name[] = "varnel_bench";
   char* argv[] = {name, nullptr};
   RepaintTimingApplication app(argc, argv);
-  ui::InstallStretchedFrameStyle();  // the program's own style
+  ui::InstallFastPaintStyle();  // the program's own style
   BackgroundLoad load(o.busyThreads);
   RunUserActionsBench(o, app);
   return MissedGoals() == 0 ? 0 : 1;

@@ -8,7 +8,7 @@
 #include "app/app_language.h"
 #include "app/language_setting.h"
 #include "app/scale_setting.h"
-#include "app/stretched_frame_style.h"
+#include "app/fast_paint_style.h"
 #include "app_icon.h"
 #include "pipeline_state.h"
 #include "port/thread_env.h"
@@ -39,7 +39,7 @@ VarnelApplication::VarnelApplication(int& argc, char** argv)
               QString::fromUtf8(res::kAppDescription));
   setDesktopFileName(QStringLiteral("varnel"));
   setWindowIcon(res::AppIcon());
-  InstallStretchedFrameStyle();
+  InstallFastPaintStyle();
   // Chinese, the texts' own language, with Qt's Chinese catalog; the
   // user's choice is put into effect when the main window is shown.
   QString problem;

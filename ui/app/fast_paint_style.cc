@@ -1,4 +1,4 @@
-#include "app/stretched_frame_style.h"
+#include "app/fast_paint_style.h"
 
 #include <QApplication>
 #include <QImage>
@@ -28,7 +28,7 @@ qreal DevicePixelRatio(const QPainter* painter) {
 // An image `size` logical pixels large at `dpr`, transparent, with `paint`
 // painted on it.
 template <typename Paint>
-QImage PaintSmall(const QSize& size, qreal dpr, const Paint& paint) {
+QImage PaintedImage(const QSize& size, qreal dpr, const Paint& paint) {
   QImage image(static_cast<int>(std::ceil(size.width() * dpr)),
                static_cast<int>(std::ceil(size.height() * dpr)),
                QImage::Format_ARGB32_Premultiplied);
@@ -112,20 +112,19 @@ void DrawNineSlice(QPainter* painter, const QImage& image, const QRect& from,
 
 }  // namespace
 
-StretchedFrameStyle::StretchedFrameStyle(const QString& baseKey)
-    : QProxyStyle(baseKey) {
+FastPaintStyle::FastPaintStyle(const QString& baseKey) : QProxyStyle(baseKey) {
   // Fusion's pane and scroll bar parts are uniform along their length;
   // another style's (a textured groove, say) need not be.
-  stretches_ = baseStyle()->name().compare(QLatin1String("fusion"),
-                                           Qt::CaseInsensitive) == 0;
+  fast_ = baseStyle()->name().compare(QLatin1String("fusion"),
+                                      Qt::CaseInsensitive) == 0;
 }
 
-void StretchedFrameStyle::drawPrimitive(PrimitiveElement element,
-                                        const QStyleOption* option,
-                                        QPainter* painter,
-                                        const QWidget* widget) const {
+void FastPaintStyle::drawPrimitive(PrimitiveElement element,
+                                   const QStyleOption* option,
+                                   QPainter* painter,
+                                   const QWidget* widget) const {
   const QSize small(2 * kKeep + kMiddle, 2 * kKeep + kMiddle);
-  if (!stretches_ || element != PE_FrameTabWidget ||
+  if (!fast_ || element != PE_FrameTabWidget ||
       option->rect.width() <= small.width() ||
       option->rect.height() <= small.height()) {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -137,28 +136,31 @@ void StretchedFrameStyle::drawPrimitive(PrimitiveElement element,
     frame = *given;
   else
     static_cast<QStyleOption&>(frame) = *option;
-  frame.rect = QRect(QPoint(), small);
-  const QImage image =
-      PaintSmall(small, DevicePixelRatio(painter), [&](QPainter* p) {
+  // At 200 % Fusion's outline reaches half a pixel beyond the pane: the
+  // small pane is painted with room around it, and the room kept too.
+  const QMargins room(1, 1, 1, 1);
+  frame.rect = QRect(QPoint(room.left(), room.top()), small);
+  const QImage image = PaintedImage(
+      small.grownBy(room), DevicePixelRatio(painter), [&](QPainter* p) {
         QProxyStyle::drawPrimitive(element, &frame, p, widget);
       });
-  DrawNineSlice(painter, image, frame.rect, option->rect,
-                QMargins(kKeep, kKeep, kKeep, kKeep));
+  DrawNineSlice(painter, image, frame.rect + room, option->rect + room,
+                QMargins(kKeep, kKeep, kKeep, kKeep) + room);
 }
 
-void StretchedFrameStyle::drawComplexControl(ComplexControl control,
-                                             const QStyleOptionComplex* option,
-                                             QPainter* painter,
-                                             const QWidget* widget) const {
-  if (stretches_ && control == CC_ScrollBar &&
+void FastPaintStyle::drawComplexControl(ComplexControl control,
+                                        const QStyleOptionComplex* option,
+                                        QPainter* painter,
+                                        const QWidget* widget) const {
+  if (fast_ && control == CC_ScrollBar &&
       DrawStretchedScrollBar(option, painter, widget))
     return;
   QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
-bool StretchedFrameStyle::DrawStretchedScrollBar(
-    const QStyleOptionComplex* option, QPainter* painter,
-    const QWidget* widget) const {
+bool FastPaintStyle::DrawStretchedScrollBar(const QStyleOptionComplex* option,
+                                            QPainter* painter,
+                                            const QWidget* widget) const {
   const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
   if (!bar || !(bar->subControls & SC_ScrollBarGroove) ||
       styleHint(SH_ScrollBar_Transient, option, widget))
@@ -192,7 +194,7 @@ bool StretchedFrameStyle::DrawStretchedScrollBar(
   small.rect =
       span(QRect(0, 0, bar->rect.width(), bar->rect.height()), 0, smallLength);
   small.subControls = SC_ScrollBarGroove;
-  const QImage groove = PaintSmall(small.rect.size(), dpr, [&](QPainter* p) {
+  const QImage groove = PaintedImage(small.rect.size(), dpr, [&](QPainter* p) {
     QProxyStyle::drawComplexControl(CC_ScrollBar, &small, p, widget);
   });
   DrawNineSlice(painter, groove, small.rect, bar->rect, along(ends, ends));
@@ -223,7 +225,7 @@ bool StretchedFrameStyle::DrawStretchedScrollBar(
       QProxyStyle::drawComplexControl(CC_ScrollBar, &alone, painter, widget);
     } else {
       const QImage image =
-          PaintSmall(filled.rect.size(), dpr, [&](QPainter* p) {
+          PaintedImage(filled.rect.size(), dpr, [&](QPainter* p) {
             QProxyStyle::drawComplexControl(CC_ScrollBar, &filled, p, widget);
           });
       const int bleed = kSliderBleed;
@@ -244,10 +246,9 @@ bool StretchedFrameStyle::DrawStretchedScrollBar(
   return true;
 }
 
-void InstallStretchedFrameStyle() {
-  if (qobject_cast<StretchedFrameStyle*>(QApplication::style())) return;
-  QApplication::setStyle(
-      new StretchedFrameStyle(QApplication::style()->name()));
+void InstallFastPaintStyle() {
+  if (qobject_cast<FastPaintStyle*>(QApplication::style())) return;
+  QApplication::setStyle(new FastPaintStyle(QApplication::style()->name()));
 }
 
 }  // namespace varnel::ui

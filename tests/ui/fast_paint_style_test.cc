@@ -1,6 +1,6 @@
 // The program's style paints a tab widget's pane and a scroll bar from small
 // paintings of Fusion's own, stretched. The oracle is Fusion itself: every
-// case is painted by Fusion and by the stretched style, and the pictures
+// case is painted by Fusion and by the program's style, and the pictures
 // must match pixel for pixel, at 100 % and 200 %, in every state a user can
 // bring a scroll bar into.
 
@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "app/stretched_frame_style.h"
+#include "app/fast_paint_style.h"
 
 namespace varnel::ui {
 namespace {
@@ -52,32 +52,38 @@ QImage Painted(const QSize& size, qreal dpr, const Paint& paint) {
   return image;
 }
 
-class StretchedFrameStyleTest : public ::testing::Test {
+class FastPaintStyleTest : public ::testing::Test {
  protected:
   std::unique_ptr<QStyle> fusion{QStyleFactory::create("fusion")};
-  StretchedFrameStyle stretched{QStringLiteral("fusion")};
+  FastPaintStyle fast{QStringLiteral("fusion")};
 };
 
-TEST_F(StretchedFrameStyleTest, TabPaneMatchesFusion) {
-  ASSERT_TRUE(stretched.stretches());
+TEST_F(FastPaintStyleTest, TabPaneMatchesFusion) {
+  ASSERT_TRUE(fast.paintsFast());
   QTabWidget tabs;  // for the palette and font Fusion reads
-  for (const qreal dpr : {1.0, 2.0}) {
-    for (const QSize size :
-         {QSize(17, 17), QSize(40, 30), QSize(300, 200), QSize(917, 583)}) {
-      QStyleOptionTabWidgetFrame frame;
-      frame.initFrom(&tabs);
-      frame.rect = QRect(QPoint(), size);
-      frame.tabBarSize = QSize(200, 24);
-      frame.selectedTabRect = QRect(60, 0, 70, 24);
-      const auto paint = [&](QStyle& style) {
-        return Painted(size, dpr, [&](QPainter* p) {
-          style.drawPrimitive(QStyle::PE_FrameTabWidget, &frame, p, &tabs);
-        });
-      };
-      QPoint where;
-      EXPECT_EQ(LargestDifference(paint(*fusion), paint(stretched), &where), 0)
-          << size.width() << "x" << size.height() << " at " << dpr << ", pixel "
-          << where.x() << "," << where.y();
+  // A pane lies below its tab bar, away from the widget's origin.
+  for (const QPoint origin : {QPoint(0, 0), QPoint(3, 25)}) {
+    for (const qreal dpr : {1.0, 2.0}) {
+      for (const QSize size :
+           {QSize(17, 17), QSize(40, 30), QSize(300, 200), QSize(917, 583)}) {
+        QStyleOptionTabWidgetFrame frame;
+        frame.initFrom(&tabs);
+        frame.rect = QRect(origin, size);
+        frame.tabBarSize = QSize(200, 24);
+        frame.selectedTabRect = QRect(60, 0, 70, 24);
+        const auto paint = [&](QStyle& style) {
+          return Painted(size + QSize(origin.x(), origin.y()), dpr,
+                         [&](QPainter* p) {
+                           style.drawPrimitive(QStyle::PE_FrameTabWidget,
+                                               &frame, p, &tabs);
+                         });
+        };
+        QPoint where;
+        EXPECT_EQ(LargestDifference(paint(*fusion), paint(fast), &where), 0)
+            << size.width() << "x" << size.height() << " at " << origin.x()
+            << "," << origin.y() << ", " << dpr << ": pixel " << where.x()
+            << "," << where.y();
+      }
     }
   }
 }
@@ -113,7 +119,7 @@ constexpr BarState kStates[] = {
     {"arrow pressed", true, QStyle::SC_ScrollBarAddLine, true},
 };
 
-TEST_F(StretchedFrameStyleTest, ScrollBarsMatchFusion) {
+TEST_F(FastPaintStyleTest, ScrollBarsMatchFusion) {
   QScrollBar widget;  // for the palette Fusion reads
   int compared = 0;
   for (const qreal dpr : {1.0, 2.0}) {
@@ -147,8 +153,7 @@ TEST_F(StretchedFrameStyleTest, ScrollBarsMatchFusion) {
               });
             };
             QPoint where;
-            EXPECT_EQ(
-                LargestDifference(paint(*fusion), paint(stretched), &where), 0)
+            EXPECT_EQ(LargestDifference(paint(*fusion), paint(fast), &where), 0)
                 << (orientation == Qt::Vertical ? "vertical " : "horizontal ")
                 << length << ", " << bar.name << ", " << state.name << ", at "
                 << dpr << ": pixel " << where.x() << "," << where.y();
@@ -162,9 +167,9 @@ TEST_F(StretchedFrameStyleTest, ScrollBarsMatchFusion) {
 }
 
 // A style other than Fusion is painted by itself, untouched.
-TEST_F(StretchedFrameStyleTest, OtherStylesPaintThemselves) {
-  StretchedFrameStyle windows(QStringLiteral("windows"));
-  EXPECT_FALSE(windows.stretches());
+TEST_F(FastPaintStyleTest, OtherStylesPaintThemselves) {
+  FastPaintStyle windows(QStringLiteral("windows"));
+  EXPECT_FALSE(windows.paintsFast());
 }
 
 }  // namespace
