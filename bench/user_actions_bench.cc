@@ -100,12 +100,13 @@ struct Phase {
 
 // Lets the window thread's loop run until `done` or two seconds. The loop
 // sleeps between events as the program's does: a thread spinning on it
-// would take a processor from the X server and the workers.
-void RunUntil(const std::function<bool()>& done) {
+// would take a processor from the X server and the workers. `done` is
+// checked after each event and at least every `checkMs`.
+void RunUntil(const std::function<bool()>& done, int checkMs = 50) {
   QElapsedTimer t;
   t.start();
-  QTimer tick;  // wakes the loop now and then to check the deadline
-  tick.start(50);
+  QTimer tick;  // wakes the loop to check `done` and the deadline
+  tick.start(checkMs);
   while (!done() && t.elapsed() < 2000)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
@@ -161,7 +162,9 @@ void RunUserActionsBench(const Options& o, RepaintTimingApplication& app) {
     PumpEvents(200 + rng() % 300);
     Clock::time_point t0;
     end.push_back(Click(mouse, window, kEndButton, &t0));
-    RunUntil([&] { return EveryWorkerGone(rig.threads().Inspect()); });
+    // A worker leaves without waking the window thread: looked at every
+    // millisecond, so the figure is the workers' and not the loop's.
+    RunUntil([&] { return EveryWorkerGone(rig.threads().Inspect()); }, 1);
     gone.push_back(MsSince(t0));
     rig.Reset();
     PumpEvents(100);

@@ -6,6 +6,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <cmath>
+#include <vector>
 
 namespace varnel::ui {
 
@@ -42,12 +43,14 @@ QImage PaintedImage(const QSize& size, qreal dpr, const Paint& paint) {
 // `piece` (premultiplied ARGB) scaled to `size`, nearest pixel.
 QImage Stretched(const QImage& piece, const QSize& size) {
   QImage out(size, QImage::Format_ARGB32_Premultiplied);
+  std::vector<int> column(size.width());
+  for (int x = 0; x < size.width(); ++x)
+    column[x] = x * piece.width() / size.width();
   for (int y = 0; y < size.height(); ++y) {
     const auto* in = reinterpret_cast<const QRgb*>(
         piece.constScanLine(y * piece.height() / size.height()));
     auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < size.width(); ++x)
-      line[x] = in[x * piece.width() / size.width()];
+    for (int x = 0; x < size.width(); ++x) line[x] = in[column[x]];
   }
   return out;
 }
