@@ -1,5 +1,7 @@
 #include "app/fast_paint_style.h"
 
+#include "app/paint_scale.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -21,10 +23,6 @@ constexpr int kMiddle = 4;
 // Fusion draws a scroll bar's slider a pixel beyond its own rectangle, and
 // at 200 % its smoothed edge reaches half a pixel further.
 constexpr int kSliderBleed = 2;
-
-qreal DevicePixelRatio(const QPainter* painter) {
-  return painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-}
 
 // An image `size` logical pixels large at `dpr`, transparent, with `paint`
 // painted on it.
@@ -127,7 +125,8 @@ void FastPaintStyle::drawPrimitive(PrimitiveElement element,
                                    QPainter* painter,
                                    const QWidget* widget) const {
   const QSize small(2 * kKeep + kMiddle, 2 * kKeep + kMiddle);
-  if (!fast_ || element != PE_FrameTabWidget ||
+  const qreal scale = PaintScale(*painter);
+  if (!fast_ || element != PE_FrameTabWidget || scale == 0 ||
       option->rect.width() <= small.width() ||
       option->rect.height() <= small.height()) {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -143,8 +142,8 @@ void FastPaintStyle::drawPrimitive(PrimitiveElement element,
   // small pane is painted with room around it, and the room kept too.
   const QMargins room(1, 1, 1, 1);
   frame.rect = QRect(QPoint(room.left(), room.top()), small);
-  const QImage image = PaintedImage(
-      small.grownBy(room), DevicePixelRatio(painter), [&](QPainter* p) {
+  const QImage image =
+      PaintedImage(small.grownBy(room), scale, [&](QPainter* p) {
         QProxyStyle::drawPrimitive(element, &frame, p, widget);
       });
   DrawNineSlice(painter, image, frame.rect + room, option->rect + room,
@@ -189,8 +188,8 @@ bool FastPaintStyle::DrawStretchedScrollBar(const QStyleOptionComplex* option,
       subControlRect(CC_ScrollBar, bar, SC_ScrollBarSubLine, widget);
   const int ends = length(arrow) + kKeep;
   const int smallLength = 2 * ends + kMiddle;
-  if (length(bar->rect) <= smallLength) return false;
-  const qreal dpr = DevicePixelRatio(painter);
+  const qreal dpr = PaintScale(*painter);
+  if (length(bar->rect) <= smallLength || dpr == 0) return false;
 
   // The groove (under the arrows too), painted small and stretched.
   QStyleOptionSlider small = *bar;

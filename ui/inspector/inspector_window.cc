@@ -25,6 +25,7 @@
 #include "builder/source_text.h"
 #include "inspect/inspector_rows.h"
 #include "inspect/stall_explanation.h"
+#include "inspector/cell_picture_delegate.h"
 #include "inspector/inspector_scale.h"
 #include "inspector/run_recorder.h"
 #include "inspector/simulation_panel.h"
@@ -75,6 +76,7 @@ QTableWidget* NewTable(std::initializer_list<const char*> headers,
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionMode(QAbstractItemView::NoSelection);
   table->setWordWrap(false);
+  table->setItemDelegate(new CellPictureDelegate(table));
   // Measuring every cell on every change would cost the window thread a
   // frame with sixty workers: columns are fitted when the rows change.
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
