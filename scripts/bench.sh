@@ -4,7 +4,7 @@
 # (the display in $DISPLAY, or a virtual one started here with Xvfb). Every
 # figure is printed as one line, "name: value (goal) [load L]"; the exit
 # status is 1 if a goal is missed, and a loaded machine is warned about.
-# About ten minutes; arguments go to varnel_bench:
+# About six minutes once built; arguments go to varnel_bench:
 #   --quick            about two minutes, coarser figures
 #   --soak-minutes=10  the full memory soak (default 1 minute)
 #   --only=NAMES       some of: throughput, overhead, view, command,
