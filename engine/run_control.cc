@@ -164,6 +164,16 @@ void RunControl::Continue() {
 
 void RunControl::End() {
   state_.startClock.store(0);
+  // Every worker is stopped at once, then the total is counted down once
+  // per worker in the same order.
+  std::vector<port::WorkerId> stopping;
+  for (StageId id : kAllStages) {
+    const StageState& stage = state_.stage(id);
+    for (int slot = stage.threadCount - 1; slot >= 0; --slot)
+      if (stage.threads.slots[slot].handle != port::kNoWorker)
+        stopping.push_back(stage.threads.slots[slot].handle);
+  }
+  env_.StopEach(stopping);
   for (StageId id : kAllStages) {
     StageState& stage = state_.stage(id);
     for (int slot = stage.threadCount - 1; slot >= 0; --slot) {
@@ -171,7 +181,6 @@ void RunControl::End() {
       // Only a slot that holds a worker lowers the total, so End before any
       // Start, or over slots Start did not fill, never drives it negative.
       if (s.handle == port::kNoWorker) continue;
-      env_.Stop(s.handle);
       s.handle = port::kNoWorker;
       const std::int32_t total = --state_.totalThreads;
       view_.SetText(state_.totalLabel, FormatInt(kTotalText, total));

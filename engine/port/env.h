@@ -277,6 +277,12 @@ class Env {
   virtual void Suspend(WorkerId id) = 0;
   virtual void Resume(WorkerId id) = 0;
   virtual void Stop(WorkerId id) = 0;
+  // Stops every worker of `ids`, as Stop does each in turn. The layer's own
+  // Env stops them all under one hold of its lock: stopped one by one, each
+  // woken worker takes the lock to leave and the next Stop waits for it.
+  virtual void StopEach(const std::vector<WorkerId>& ids) {
+    for (WorkerId id : ids) Stop(id);
+  }
   // Carries out the pending view calls of workers that are neither
   // suspended nor stopped, oldest first.
   virtual void RunPendingCalls() = 0;

@@ -485,6 +485,11 @@ void EnvCore::ResumeLocked(WorkerRecord& w) {
   if (calls_.ClaimNotice()) callPostedHook_();
 }
 
+void EnvCore::StopEachLocked(const std::vector<WorkerId>& ids) {
+  for (WorkerId id : ids)
+    if (WorkerRecord* w = Find(id)) StopLocked(*w);
+}
+
 void EnvCore::StopLocked(WorkerRecord& w) {
   if (w.exited || w.stopped) return;
   w.stopped = true;
@@ -513,6 +518,10 @@ void EnvCore::Resume(WorkerId id) {
 
 void EnvCore::Stop(WorkerId id) {
   VARNEL_WITH_LAYER(if (WorkerRecord* w = Find(id)) StopLocked(*w));
+}
+
+void EnvCore::StopEach(const std::vector<WorkerId>& ids) {
+  VARNEL_WITH_LAYER(StopEachLocked(ids));
 }
 
 #undef VARNEL_WITH_LAYER

@@ -98,6 +98,7 @@ class EnvCore : public Env {
   void Suspend(WorkerId id) override;
   void Resume(WorkerId id) override;
   void Stop(WorkerId id) override;
+  void StopEach(const std::vector<WorkerId>& ids) override;
   void RunPendingCalls() override EXCLUDES(mu_);
   void SetCallPostedHook(std::function<void()> hook) override EXCLUDES(mu_);
 
@@ -175,6 +176,7 @@ class EnvCore : public Env {
   void SuspendLocked(WorkerRecord& w) REQUIRES(mu_);
   void ResumeLocked(WorkerRecord& w) REQUIRES(mu_);
   void StopLocked(WorkerRecord& w) REQUIRES(mu_);
+  void StopEachLocked(const std::vector<WorkerId>& ids) REQUIRES(mu_);
   std::shared_ptr<Semaphore> CreateSemaphoreLocked(int initial, int maximum,
                                                    std::string name,
                                                    ObjectTag tag) REQUIRES(mu_);

@@ -57,6 +57,9 @@ class EnvWrapper : public Env {
   void Suspend(WorkerId id) override { target_.load()->Suspend(id); }
   void Resume(WorkerId id) override { target_.load()->Resume(id); }
   void Stop(WorkerId id) override { target_.load()->Stop(id); }
+  void StopEach(const std::vector<WorkerId>& ids) override {
+    target_.load()->StopEach(ids);
+  }
   void RunPendingCalls() override { target_.load()->RunPendingCalls(); }
   void SetCallPostedHook(std::function<void()> hook) override {
     target_.load()->SetCallPostedHook(std::move(hook));

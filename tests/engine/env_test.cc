@@ -350,6 +350,47 @@ TEST(ThreadEnvTest, ViewCallsAndStopOnRealThreads) {
   EXPECT_EQ(done.load(), 42);
 }
 
+// End stops a run's workers all at once, wherever each waits: on a
+// semaphore, in a sleep, or for its view call, which is then discarded;
+// none goes on past its wait and each leaves (the destructor joins them).
+TEST(ThreadEnvTest, StopEachStopsEveryWorkerWhereverItWaits) {
+  std::atomic<int> pastWait{0};
+  std::atomic<int> calls{0};
+  {
+    ThreadEnv env;
+    auto never = env.CreateSemaphore(0, 1, "never");
+    std::vector<WorkerId> ids;
+    for (int i = 0; i < 8; ++i)
+      ids.push_back(env.CreateWorker("waiter", [&] {
+        env.Wait(*never);
+        ++pastWait;
+      }));
+    for (int i = 0; i < 4; ++i)
+      ids.push_back(env.CreateWorker("sleeper", [&] {
+        env.Sleep(3'600'000);
+        ++pastWait;
+      }));
+    ids.push_back(env.CreateWorker("caller", [&] {
+      env.CallOnWindowThread([&] { ++calls; });
+      ++pastWait;
+    }));
+    const auto waiting = [&] {
+      int semaphore = 0, sleeping = 0, call = 0;
+      for (const auto& w : env.Inspect().workers) {
+        semaphore += w.block == Block::kSemaphore;
+        sleeping += w.block == Block::kSleeping;
+        call += w.block == Block::kViewCall;
+      }
+      return semaphore == 8 && sleeping == 4 && call == 1;
+    };
+    while (!waiting()) std::this_thread::yield();
+    env.StopEach(ids);
+    env.RunPendingCalls();  // the stopped caller's call is not carried out
+    EXPECT_EQ(calls.load(), 0);
+  }
+  EXPECT_EQ(pastWait.load(), 0);
+}
+
 }  // namespace
 }  // namespace varnel::port
 
