@@ -165,27 +165,23 @@ void RunControl::Continue() {
 void RunControl::End() {
   state_.startClock.store(0);
   // Every worker is stopped at once, then the total is counted down once
-  // per worker in the same order.
+  // per worker. Only a slot that holds a worker lowers the total, so End
+  // before any Start, or over slots Start did not fill, never drives it
+  // negative.
   std::vector<port::WorkerId> stopping;
-  for (StageId id : kAllStages) {
-    const StageState& stage = state_.stage(id);
-    for (int slot = stage.threadCount - 1; slot >= 0; --slot)
-      if (stage.threads.slots[slot].handle != port::kNoWorker)
-        stopping.push_back(stage.threads.slots[slot].handle);
-  }
-  env_.StopEach(stopping);
   for (StageId id : kAllStages) {
     StageState& stage = state_.stage(id);
     for (int slot = stage.threadCount - 1; slot >= 0; --slot) {
       auto& s = stage.threads.slots[slot];
-      // Only a slot that holds a worker lowers the total, so End before any
-      // Start, or over slots Start did not fill, never drives it negative.
       if (s.handle == port::kNoWorker) continue;
+      stopping.push_back(s.handle);
       s.handle = port::kNoWorker;
-      const std::int32_t total = --state_.totalThreads;
-      view_.SetText(state_.totalLabel, FormatInt(kTotalText, total));
     }
   }
+  env_.StopEach(stopping);
+  for (std::size_t i = 0; i < stopping.size(); ++i)
+    view_.SetText(state_.totalLabel,
+                  FormatInt(kTotalText, --state_.totalThreads));
   state_.waitingThreads = 0;
   state_.runningThreads.store(0);
   view_.SetText(state_.waitingLabel,

@@ -54,6 +54,17 @@ ModalScript& ModalScript::OnNotice(const QString& text,
   return OnBox(QStringLiteral("提示"), text, button);
 }
 
+ModalScript& ModalScript::OnAnyBox(std::function<void(QMessageBox*)> action) {
+  return On(
+      QStringLiteral("a message box"),
+      [](QWidget* w) {
+        return qobject_cast<QMessageBox*>(w) && w->isVisible();
+      },
+      [action = std::move(action)](QWidget* w) {
+        action(static_cast<QMessageBox*>(w));
+      });
+}
+
 void ModalScript::Start() {
   QTimer::singleShot(0, [this] { Poll(); });
 }

@@ -41,6 +41,10 @@ class ModalScript {
   ModalScript& OnNotice(const QString& text,
                         QMessageBox::StandardButton button = QMessageBox::Ok);
 
+  // A step for whatever message box shows: `action` looks at it and closes
+  // it.
+  ModalScript& OnAnyBox(std::function<void(QMessageBox*)> action);
+
   // Schedules the first poll; call right before the blocking call.
   void Start();
   // True when every step has run.

@@ -153,18 +153,12 @@ TEST(PromptScaleTest, APromptOpensAtTheScale) {
   ScopedScale scale(200);
   std::vector<double> fonts;  // the box's and each of its widgets'
   ui::testing::ModalScript script;
-  script.On(
-      QStringLiteral("a message box"),
-      [](QWidget* w) {
-        return qobject_cast<QMessageBox*>(w) && w->isVisible();
-      },
-      [&](QWidget* w) {
-        auto* box = static_cast<QMessageBox*>(w);
-        fonts.push_back(FontSize(*box));
-        for (const QWidget* child : box->findChildren<QWidget*>())
-          fonts.push_back(FontSize(*child));
-        box->button(QMessageBox::Ok)->click();
-      });
+  script.OnAnyBox([&](QMessageBox* box) {
+    fonts.push_back(FontSize(*box));
+    for (const QWidget* child : box->findChildren<QWidget*>())
+      fonts.push_back(FontSize(*child));
+    box->button(QMessageBox::Ok)->click();
+  });
   script.Start();
   ShowNotice(nullptr, "显示比例");
   EXPECT_TRUE(script.Done());

@@ -389,19 +389,13 @@ TEST(NoticeBoxTest, WideEnoughForItsCaption) {
   int need = 0;
   QString title;
   ui::testing::ModalScript script;
-  script.On(
-      QStringLiteral("a message box"),
-      [](QWidget* w) {
-        return qobject_cast<QMessageBox*>(w) && w->isVisible();
-      },
-      [&](QWidget* w) {
-        auto* box = static_cast<QMessageBox*>(w);
-        title = box->windowTitle();
-        width = box->width();
-        // Close, minimise and a menu button of a typical title bar.
-        need = QFontMetrics(box->font()).horizontalAdvance(title) + 3 * 32;
-        box->button(QMessageBox::Ok)->click();
-      });
+  script.OnAnyBox([&](QMessageBox* box) {
+    title = box->windowTitle();
+    width = box->width();
+    // Close, minimise and a menu button of a typical title bar.
+    need = QFontMetrics(box->font()).horizontalAdvance(title) + 3 * 32;
+    box->button(QMessageBox::Ok)->click();
+  });
   script.Start();
   ShowNotice(nullptr, kLetsGoText);
   EXPECT_TRUE(script.Done());
