@@ -84,6 +84,33 @@ TEST_F(InspectorWindowTest, OpensFromTheContextMenuAndCtrlI) {
   EXPECT_TRUE(window->isVisible());
 }
 
+// Opening the window makes only the page in front: it is opened during a
+// run, while the workers wait for the window thread. Every other page is
+// made the first time it is shown, and only then.
+TEST_F(InspectorWindowTest, APageIsMadeWhenFirstShownAndOnce) {
+  InspectorWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  QTabWidget* tabs = window->tabs();
+  const auto madeOn = [&](int tab) {
+    return tabs->widget(tab)->findChildren<QWidget*>().size();
+  };
+  EXPECT_EQ(window->findChildren<QTableWidget*>().size(), 1);
+  for (int tab = 1; tab < tabs->count(); ++tab) EXPECT_EQ(madeOn(tab), 0);
+
+  std::vector<qsizetype> made;
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    tabs->setCurrentIndex(tab);
+    made.push_back(madeOn(tab));
+    EXPECT_GT(made.back(), 0) << "tab " << tab;
+  }
+  // Shown again, nothing is made twice.
+  for (int tab = tabs->count() - 1; tab >= 0; --tab) {
+    tabs->setCurrentIndex(tab);
+    EXPECT_EQ(madeOn(tab), made[tab]) << "tab " << tab;
+  }
+  EXPECT_EQ(window->findChildren<QTableWidget*>().size(), 5);
+}
+
 TEST_F(InspectorWindowTest, TablesShowTheRunAsWorkedOutByHand) {
   InspectorWindow* window = Open();
   ASSERT_NE(window, nullptr);

@@ -277,6 +277,18 @@ TEST_F(LanguageTest, TheInspectorSwitchesBothWays) {
               Words({"导出跟踪…", "Export trace…"}).In(l));
     EXPECT_EQ(Str(inspector->threadTable()->horizontalHeaderItem(1)->text()),
               Words({"状态", "State"}).In(l));
+    // The other pages are made when first asked for, the first time while
+    // English is in effect.
+    EXPECT_EQ(Str(inspector->bufferTable()->horizontalHeaderItem(3)->text()),
+              Words({"锁的持有者", "Lock holder"}).In(l));
+    EXPECT_EQ(Str(inspector->stageTable()->horizontalHeaderItem(0)->text()),
+              Words({"阶段", "Stage"}).In(l));
+    inspector->timeline();
+    QStringList labels;
+    for (const QLabel* label : inspector->findChildren<QLabel*>())
+      labels << label->text();
+    EXPECT_TRUE(labels.contains(
+        QString::fromStdString(Words({"缩放：", "Zoom:"}).In(l))));
     // Worded by the engine: no run yet.
     EXPECT_EQ(Str(inspector->stallLabel()->text()),
               Words({"没有正在运行的线程。", "No thread is running."}).In(l));

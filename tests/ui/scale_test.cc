@@ -14,11 +14,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -380,6 +383,13 @@ TEST_F(MainWindowScaleTest, TheInspectorFollowsTheScale) {
   EXPECT_DOUBLE_EQ(FontSize(*window), font * 1.5);
   EXPECT_EQ(window->threadTable()->verticalHeader()->defaultSectionSize(),
             std::lround(row * 1.5));
+  // A page first shown at the scale is made at it.
+  const int margin = window->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+  EXPECT_EQ(window->bufferTable()->verticalHeader()->defaultSectionSize(),
+            std::lround(row * 1.5));
+  const int scaled = static_cast<int>(std::lround(margin * 1.5));
+  EXPECT_EQ(window->historyNote()->parentWidget()->layout()->contentsMargins(),
+            QMargins(scaled, scaled, scaled, scaled));
   const QSize grown = window->size();
   EXPECT_NEAR(grown.width(), std::min(size.width() * 1.5, 1.0 * room.width()),
               2.0);
@@ -398,6 +408,9 @@ TEST_F(MainWindowScaleTest, TheInspectorFollowsTheScale) {
   QApplication::processEvents();
   EXPECT_DOUBLE_EQ(FontSize(*window), font);
   EXPECT_EQ(window->threadTable()->verticalHeader()->defaultSectionSize(), row);
+  EXPECT_EQ(window->bufferTable()->verticalHeader()->defaultSectionSize(), row);
+  EXPECT_EQ(window->historyNote()->parentWidget()->layout()->contentsMargins(),
+            QMargins(margin, margin, margin, margin));
 }
 
 // What a run does and what its report says, after 5 s at 100 % and 5 s

@@ -5,11 +5,9 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QScreen>
 #include <QTableWidget>
 #include <cmath>
-#include <vector>
 
 #include "builder/display_scale.h"
 #include "inspector/inspector_window.h"
@@ -22,101 +20,90 @@ int Times(int pixels, double factor) {
   return static_cast<int>(std::lround(pixels * factor));
 }
 
-// The sizes as they are at 100 %, taken once when the window is built, and
-// put back times the factor at every scale.
-class InspectorScale final : public QObject {
- public:
-  explicit InspectorScale(InspectorWindow& window)
-      : QObject(&window), window_(window) {
-    const double built = DisplayScale::Instance().factor();
-    // The window's size, margins, spacing and row heights are set in
-    // pixels of the normal scale; a swatch is as tall as the font, which
-    // already follows the scale.
-    for (QLayout* l : window.findChildren<QLayout*>()) {
-      LayoutSizes s{l, l->contentsMargins(), -1, -1};
-      if (auto* grid = qobject_cast<QGridLayout*>(l)) {
-        s.spacing = grid->horizontalSpacing();
-        s.vertical = grid->verticalSpacing();
-      } else {
-        s.spacing = l->spacing();
-      }
-      layouts_.push_back(s);
-    }
-    for (QLabel* label : window.findChildren<QLabel*>()) {
-      if (label->margin() > 0) margins_.push_back({label, label->margin()});
-      if (label->minimumSize() == label->maximumSize() &&
-          !label->minimumSize().isEmpty())
-        fixed_.push_back({label, label->minimumSize() / built});
-    }
-    for (QTableWidget* table : window.findChildren<QTableWidget*>())
-      rows_.push_back({table, table->verticalHeader()->defaultSectionSize()});
-    Apply();
-    connect(&DisplayScale::Instance(), &DisplayScale::changed, this, [this] {
-      Apply();
-      // Columns are fitted to their texts from their narrowest again.
-      for (const auto& [table, height] : rows_) {
-        if (!table) continue;
-        const int narrowest = table->horizontalHeader()->minimumSectionSize();
-        for (int c = 0; c + 1 < table->columnCount(); ++c)
-          table->setColumnWidth(c, narrowest);
-      }
-      window_.Refresh();
-    });
-  }
-
- private:
-  void Apply() {
-    const double factor = DisplayScale::Instance().factor();
-    for (const LayoutSizes& s : layouts_) {
-      if (!s.layout) continue;
-      const QMargins& m = s.margins;
-      s.layout->setContentsMargins(
-          Times(m.left(), factor), Times(m.top(), factor),
-          Times(m.right(), factor), Times(m.bottom(), factor));
-      if (auto* grid = qobject_cast<QGridLayout*>(s.layout.data())) {
-        if (s.spacing >= 0)
-          grid->setHorizontalSpacing(Times(s.spacing, factor));
-        if (s.vertical >= 0)
-          grid->setVerticalSpacing(Times(s.vertical, factor));
-      } else if (s.spacing >= 0) {
-        s.layout->setSpacing(Times(s.spacing, factor));
-      }
-    }
-    for (const auto& [label, margin] : margins_)
-      if (label) label->setMargin(Times(margin, factor));
-    for (const auto& [label, size] : fixed_)
-      if (label) label->setFixedSize((QSizeF(size) * factor).toSize());
-    for (const auto& [table, height] : rows_)
-      if (table)
-        table->verticalHeader()->setDefaultSectionSize(Times(height, factor));
-    if (factor == applied_) return;
-    // The window keeps the size the user gave it, at the new scale, as far
-    // as the screen has room.
-    QSize size = (QSizeF(window_.size()) * (factor / applied_)).toSize();
-    if (const QScreen* screen = window_.screen())
-      size = size.boundedTo(screen->availableGeometry().size());
-    window_.resize(size);
-    applied_ = factor;
-  }
-
-  struct LayoutSizes {
-    QPointer<QLayout> layout;
-    QMargins margins;
-    int spacing;
-    int vertical;  // a grid's vertical spacing
-  };
-  InspectorWindow& window_;
-  std::vector<LayoutSizes> layouts_;
-  std::vector<std::pair<QPointer<QLabel>, int>> margins_;
-  std::vector<std::pair<QPointer<QLabel>, QSize>> fixed_;
-  std::vector<std::pair<QPointer<QTableWidget>, int>> rows_;
-  double applied_ = 1.0;  // the factor the window's size is at
-};
-
 }  // namespace
 
-void FollowDisplayScale(InspectorWindow& window) {
-  new InspectorScale(window);
+// The sizes as they are at 100 %, taken once when a part of the window is
+// built, and put back times the factor at every scale.
+InspectorScale::InspectorScale(InspectorWindow& window)
+    : QObject(&window), window_(window) {
+  Collect(window);
+  Apply();
+  connect(&DisplayScale::Instance(), &DisplayScale::changed, this, [this] {
+    Apply();
+    // Columns are fitted to their texts from their narrowest again.
+    for (const auto& [table, height] : rows_) {
+      if (!table) continue;
+      const int narrowest = table->horizontalHeader()->minimumSectionSize();
+      for (int c = 0; c + 1 < table->columnCount(); ++c)
+        table->setColumnWidth(c, narrowest);
+    }
+    window_.Refresh();
+  });
+}
+
+void InspectorScale::Adopt(QWidget& part) {
+  Collect(part);
+  Apply();
+}
+
+void InspectorScale::Collect(QObject& root) {
+  const double built = DisplayScale::Instance().factor();
+  // The window's size, margins, spacing and row heights are set in pixels
+  // of the normal scale; a swatch is as tall as the font, which already
+  // follows the scale.
+  for (QLayout* l : root.findChildren<QLayout*>()) {
+    LayoutSizes s{l, l->contentsMargins(), -1, -1};
+    if (auto* grid = qobject_cast<QGridLayout*>(l)) {
+      s.spacing = grid->horizontalSpacing();
+      s.vertical = grid->verticalSpacing();
+    } else {
+      s.spacing = l->spacing();
+    }
+    layouts_.push_back(s);
+  }
+  for (QLabel* label : root.findChildren<QLabel*>()) {
+    if (label->margin() > 0) margins_.push_back({label, label->margin()});
+    if (label->minimumSize() == label->maximumSize() &&
+        !label->minimumSize().isEmpty())
+      fixed_.push_back({label, label->minimumSize() / built});
+  }
+  // A page may be a table itself.
+  QList<QTableWidget*> tables = root.findChildren<QTableWidget*>();
+  if (auto* table = qobject_cast<QTableWidget*>(&root)) tables.prepend(table);
+  for (QTableWidget* table : tables)
+    rows_.push_back({table, table->verticalHeader()->defaultSectionSize()});
+}
+
+void InspectorScale::Apply() {
+  const double factor = DisplayScale::Instance().factor();
+  for (const LayoutSizes& s : layouts_) {
+    if (!s.layout) continue;
+    const QMargins& m = s.margins;
+    s.layout->setContentsMargins(
+        Times(m.left(), factor), Times(m.top(), factor),
+        Times(m.right(), factor), Times(m.bottom(), factor));
+    if (auto* grid = qobject_cast<QGridLayout*>(s.layout.data())) {
+      if (s.spacing >= 0) grid->setHorizontalSpacing(Times(s.spacing, factor));
+      if (s.vertical >= 0) grid->setVerticalSpacing(Times(s.vertical, factor));
+    } else if (s.spacing >= 0) {
+      s.layout->setSpacing(Times(s.spacing, factor));
+    }
+  }
+  for (const auto& [label, margin] : margins_)
+    if (label) label->setMargin(Times(margin, factor));
+  for (const auto& [label, size] : fixed_)
+    if (label) label->setFixedSize((QSizeF(size) * factor).toSize());
+  for (const auto& [table, height] : rows_)
+    if (table)
+      table->verticalHeader()->setDefaultSectionSize(Times(height, factor));
+  if (factor == applied_) return;
+  // The window keeps the size the user gave it, at the new scale, as far
+  // as the screen has room.
+  QSize size = (QSizeF(window_.size()) * (factor / applied_)).toSize();
+  if (const QScreen* screen = window_.screen())
+    size = size.boundedTo(screen->availableGeometry().size());
+  window_.resize(size);
+  applied_ = factor;
 }
 
 }  // namespace varnel::ui

@@ -5,12 +5,49 @@
 // follows here: the window, its layouts' margins and spacing, the margins
 // of its labels, its tables' rows and columns, and the legend's swatches.
 
+#include <QMargins>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QLayout;
+class QTableWidget;
+class QWidget;
+
 namespace varnel::ui {
 
 class InspectorWindow;
 
-// Brings `window`, built at the normal sizes, to the current display scale
-// now and again each time the scale changes.
-void FollowDisplayScale(InspectorWindow& window);
+class InspectorScale final : public QObject {
+ public:
+  // Brings `window`, built at the normal sizes, to the current display
+  // scale now and again each time the scale changes. A child of `window`.
+  explicit InspectorScale(InspectorWindow& window);
+
+  // Brings `part` of the window, built later at the normal sizes (a page
+  // made when it is first shown), under the same rule.
+  void Adopt(QWidget& part);
+
+ private:
+  // Takes the sizes of `root` and what it holds as they are now.
+  void Collect(QObject& root);
+  void Apply();
+
+  struct LayoutSizes {
+    QPointer<QLayout> layout;
+    QMargins margins;
+    int spacing;
+    int vertical;  // a grid's vertical spacing
+  };
+  InspectorWindow& window_;
+  std::vector<LayoutSizes> layouts_;
+  std::vector<std::pair<QPointer<QLabel>, int>> margins_;
+  std::vector<std::pair<QPointer<QLabel>, QSize>> fixed_;
+  std::vector<std::pair<QPointer<QTableWidget>, int>> rows_;
+  double applied_ = 1.0;  // the factor the window's size is at
+};
 
 }  // namespace varnel::ui

@@ -156,7 +156,9 @@ bool RunStandsStill(const port::Snapshot& s) {
 
 InspectorWindow::InspectorWindow(RunRecorder& recorder,
                                  SimulationControl* simulation, QWidget* parent)
-    : QWidget(parent, Qt::Window), recorder_(recorder) {
+    : QWidget(parent, Qt::Window),
+      recorder_(recorder),
+      simulationControl_(simulation) {
   setObjectName(QStringLiteral("inspector"));
 
   stall_ = new QLabel(this);
@@ -166,15 +168,16 @@ InspectorWindow::InspectorWindow(RunRecorder& recorder,
   stall_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   tabs_ = new QTabWidget(this);
-  // The pages' titles are shown by RetranslateUi.
-  tabs_->addTab(BuildThreadsPage(), QString());
-  tabs_->addTab(BuildBuffersPage(), QString());
-  tabs_->addTab(BuildTimelinePage(), QString());
-  tabs_->addTab(BuildItemsPage(), QString());
-  tabs_->addTab(BuildStatisticsPage(), QString());
-  if (simulation) {
-    simulation_ = new SimulationPanel(*simulation, this);
-    tabs_->addTab(simulation_, QString());
+  // Each tab holds an empty page until it is first shown: the window is
+  // opened by the window thread while a run goes on, and every page made
+  // then would keep the workers' view calls waiting. The pages' titles
+  // are shown by RetranslateUi.
+  const int pages = simulation ? kSimulationPage + 1 : kSimulationPage;
+  for (int i = 0; i < pages; ++i) {
+    auto* holder = new QWidget(tabs_);
+    auto* fill = new QVBoxLayout(holder);
+    fill->setContentsMargins(0, 0, 0, 0);
+    tabs_->addTab(holder, QString());
   }
 
   export_ = new QPushButton(this);
@@ -190,13 +193,41 @@ InspectorWindow::InspectorWindow(RunRecorder& recorder,
   layout->addWidget(tabs_, 1);
   layout->addLayout(bottom);
   resize(760, 520);
-  FollowDisplayScale(*this);  // sizes above are at 100 %
+  scale_ = new InspectorScale(*this);  // sizes above are at 100 %
+  EnsurePage(tabs_->currentIndex());
 
   connect(&recorder_, &RunRecorder::Refreshed, this, [this] {
     if (isVisible()) Refresh();
   });
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { Refresh(); });
   RetranslateUi();
+}
+
+void InspectorWindow::EnsurePage(int index) {
+  QWidget* holder = tabs_->widget(index);
+  if (!holder || holder->layout()->count() > 0) return;
+  QWidget* page = BuildPage(index);
+  holder->layout()->addWidget(page);
+  scale_->Adopt(*page);  // built at 100 %
+  ShowPageTexts();
+}
+
+QWidget* InspectorWindow::BuildPage(int index) {
+  switch (index) {
+    case kThreadsPage:
+      return BuildThreadsPage();
+    case kBuffersPage:
+      return BuildBuffersPage();
+    case kTimelinePage:
+      return BuildTimelinePage();
+    case kItemsPage:
+      return BuildItemsPage();
+    case kStatisticsPage:
+      return BuildStatisticsPage();
+    default:
+      simulation_ = new SimulationPanel(*simulationControl_, this);
+      return simulation_;
+  }
 }
 
 void InspectorWindow::RetranslateUi() {
@@ -211,13 +242,17 @@ void InspectorWindow::RetranslateUi() {
   for (int i = 0; i < tabs_->count(); ++i)
     tabs_->setTabText(i, Translated(kPageTitles[i]));
   for (QTableWidget* table : findChildren<QTableWidget*>()) ShowHeaders(table);
-  zoom_->setToolTip(tr("缩放（也可按住 Ctrl 滚动鼠标滚轮）"));
-  itemNumber_->setSpecialValueText(tr("（未选择）"));
+  ShowPageTexts();
   for (int i = 0; i < legendTexts_.size(); ++i)
     legendTexts_[i]->setText(QString::fromUtf8(inspect::WorkerStateText(
         inspect::kAllWorkerStates[i], CurrentLanguage())));
   RetranslateTexts(*this);
   Refresh();
+}
+
+void InspectorWindow::ShowPageTexts() {
+  if (zoom_) zoom_->setToolTip(tr("缩放（也可按住 Ctrl 滚动鼠标滚轮）"));
+  if (itemNumber_) itemNumber_->setSpecialValueText(tr("（未选择）"));
 }
 
 void InspectorWindow::changeEvent(QEvent* e) {
@@ -375,22 +410,23 @@ QWidget* InspectorWindow::BuildLegend() {
 
 void InspectorWindow::Refresh() {
   ++refreshes_;
+  EnsurePage(tabs_->currentIndex());
   stall_->setText(
       Utf8(inspect::ExplainStall(recorder_.snapshot(), CurrentLanguage())));
   switch (tabs_->currentIndex()) {
-    case 0:
+    case kThreadsPage:
       RefreshThreads();
       break;
-    case 1:
+    case kBuffersPage:
       RefreshBuffers();
       break;
-    case 2:
+    case kTimelinePage:
       RefreshTimeline();
       break;
-    case 3:
+    case kItemsPage:
       RefreshItems();
       break;
-    case 4:
+    case kStatisticsPage:
       RefreshStatistics();
       break;
     default:
@@ -474,7 +510,8 @@ void InspectorWindow::SyncScrollBar() {
 }
 
 void InspectorWindow::ShowItem(std::uint64_t item) {
-  tabs_->setCurrentIndex(3);
+  EnsurePage(kItemsPage);
+  tabs_->setCurrentIndex(kItemsPage);
   const QSignalBlocker block(itemNumber_);
   itemNumber_->setValue(static_cast<int>(item));
   shownItem_ = item;

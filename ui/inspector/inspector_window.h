@@ -25,6 +25,7 @@ class QTableWidget;
 
 namespace varnel::ui {
 
+class InspectorScale;
 class RunRecorder;
 class SimulationControl;
 class SimulationPanel;
@@ -48,18 +49,21 @@ class InspectorWindow final : public QWidget {
   // Redraws every page from the recorder's latest picture.
   void Refresh();
 
-  // For tests and the screenshot script.
+  // For tests and the screenshot script. A page's widgets are made when the
+  // page is first shown; asking for one of them makes its page too.
   QTabWidget* tabs() const { return tabs_; }
   QTableWidget* threadTable() const { return threads_; }
-  QTableWidget* bufferTable() const { return buffers_; }
-  QTableWidget* stageTable() const { return stages_; }
-  QTableWidget* fillTable() const { return fills_; }
-  QTableWidget* itemTable() const { return itemSteps_; }
+  QTableWidget* bufferTable() { return EnsurePage(kBuffersPage), buffers_; }
+  QTableWidget* stageTable() { return EnsurePage(kStatisticsPage), stages_; }
+  QTableWidget* fillTable() { return EnsurePage(kStatisticsPage), fills_; }
+  QTableWidget* itemTable() { return EnsurePage(kItemsPage), itemSteps_; }
   QLabel* stallLabel() const { return stall_; }
-  QLabel* historyNote() const { return historyNote_; }
-  TimelineView* timeline() const { return timeline_; }
+  QLabel* historyNote() { return EnsurePage(kTimelinePage), historyNote_; }
+  TimelineView* timeline() { return EnsurePage(kTimelinePage), timeline_; }
   QPushButton* exportButton() const { return export_; }
-  SimulationPanel* simulationPanel() const { return simulation_; }
+  SimulationPanel* simulationPanel() {
+    return EnsurePage(kSimulationPage), simulation_;
+  }
   std::uint64_t shownItem() const { return shownItem_; }
   // How many times the window has redrawn its pages.
   int refreshes() const { return refreshes_; }
@@ -76,10 +80,25 @@ class InspectorWindow final : public QWidget {
   void changeEvent(QEvent* e) override;
 
  private:
+  // The pages in the order of their tabs.
+  enum PageIndex : int {
+    kThreadsPage,
+    kBuffersPage,
+    kTimelinePage,
+    kItemsPage,
+    kStatisticsPage,
+    kSimulationPage,  // only with a simulation
+  };
+
   // Shows the titles, column titles and legend in the language in effect
   // and redraws the pages.
   void RetranslateUi();
+  // The texts of made pages that are not kept with their widgets.
+  void ShowPageTexts();
 
+  // Makes the page of tab `index` unless it is made already.
+  void EnsurePage(int index);
+  QWidget* BuildPage(int index);
   QWidget* BuildThreadsPage();
   QWidget* BuildBuffersPage();
   QWidget* BuildTimelinePage();
@@ -95,6 +114,8 @@ class InspectorWindow final : public QWidget {
   void SyncScrollBar();
 
   RunRecorder& recorder_;
+  SimulationControl* simulationControl_;
+  InspectorScale* scale_ = nullptr;
   QLabel* stall_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QTableWidget* threads_ = nullptr;
