@@ -85,26 +85,35 @@ TEST_F(InspectorWindowTest, OpensFromTheContextMenuAndCtrlI) {
 }
 
 // Opening the window makes only the page in front: it is opened during a
-// run, while the workers wait for the window thread. Every other page is
-// made the first time it is shown, and only then.
-TEST_F(InspectorWindowTest, APageIsMadeWhenFirstShownAndOnce) {
+// run, while the workers wait for the window thread. The other pages are
+// made one at a time afterwards, or at once when shown sooner, and each
+// only once.
+TEST_F(InspectorWindowTest, PagesAreMadeOneAtATimeAfterOpening) {
   InspectorWindow* window = Open();
   ASSERT_NE(window, nullptr);
   QTabWidget* tabs = window->tabs();
   const auto madeOn = [&](int tab) {
     return tabs->widget(tab)->findChildren<QWidget*>().size();
   };
+  const auto pagesMade = [&] {
+    int made = 0;
+    for (int tab = 0; tab < tabs->count(); ++tab) made += madeOn(tab) > 0;
+    return made;
+  };
   EXPECT_EQ(window->findChildren<QTableWidget*>().size(), 1);
-  for (int tab = 1; tab < tabs->count(); ++tab) EXPECT_EQ(madeOn(tab), 0);
+  EXPECT_EQ(pagesMade(), 1);
 
+  // Shown before its turn: made at once.
+  const int last = tabs->count() - 1;
+  tabs->setCurrentIndex(last);
+  EXPECT_GT(madeOn(last), 0);
+  EXPECT_EQ(pagesMade(), 2);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pagesMade() == tabs->count(); }));
   std::vector<qsizetype> made;
+  for (int tab = 0; tab < tabs->count(); ++tab) made.push_back(madeOn(tab));
+  // Shown, nothing is made twice.
   for (int tab = 0; tab < tabs->count(); ++tab) {
-    tabs->setCurrentIndex(tab);
-    made.push_back(madeOn(tab));
-    EXPECT_GT(made.back(), 0) << "tab " << tab;
-  }
-  // Shown again, nothing is made twice.
-  for (int tab = tabs->count() - 1; tab >= 0; --tab) {
     tabs->setCurrentIndex(tab);
     EXPECT_EQ(madeOn(tab), made[tab]) << "tab " << tab;
   }

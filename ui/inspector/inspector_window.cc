@@ -168,9 +168,11 @@ InspectorWindow::InspectorWindow(RunRecorder& recorder,
   stall_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   tabs_ = new QTabWidget(this);
-  // Each tab holds an empty page until it is first shown: the window is
-  // opened by the window thread while a run goes on, and every page made
-  // then would keep the workers' view calls waiting. The pages' titles
+  // Each tab holds an empty page until its page is made: the window is
+  // opened by the window thread while a run goes on, and all the pages made
+  // at once would keep the workers' view calls waiting for a frame or more.
+  // The page in front is made now, the others one at a time a frame apart
+  // once the window is painted, each in a turn of its own. The pages' titles
   // are shown by RetranslateUi.
   const int pages = simulation ? kSimulationPage + 1 : kSimulationPage;
   for (int i = 0; i < pages; ++i) {
@@ -195,6 +197,9 @@ InspectorWindow::InspectorWindow(RunRecorder& recorder,
   resize(760, 520);
   scale_ = new InspectorScale(*this);  // sizes above are at 100 %
   EnsurePage(tabs_->currentIndex());
+  pageMaker_.setSingleShot(true);
+  pageMaker_.setInterval(kPageGapMs);
+  connect(&pageMaker_, &QTimer::timeout, this, &InspectorWindow::MakeNextPage);
 
   connect(&recorder_, &RunRecorder::Refreshed, this, [this] {
     if (isVisible()) Refresh();
@@ -210,6 +215,25 @@ void InspectorWindow::EnsurePage(int index) {
   holder->layout()->addWidget(page);
   scale_->Adopt(*page);  // built at 100 %
   ShowPageTexts();
+}
+
+int InspectorWindow::FirstPageNotMade() const {
+  for (int i = 0; i < tabs_->count(); ++i)
+    if (tabs_->widget(i)->layout()->count() == 0) return i;
+  return -1;
+}
+
+void InspectorWindow::MakeNextPage() {
+  const int page = FirstPageNotMade();
+  if (page < 0) return;
+  EnsurePage(page);
+  if (FirstPageNotMade() >= 0) pageMaker_.start();
+}
+
+void InspectorWindow::paintEvent(QPaintEvent* e) {
+  // Not in the turn of the first paint, which is long enough already.
+  if (!pageMaker_.isActive() && FirstPageNotMade() >= 0) pageMaker_.start();
+  QWidget::paintEvent(e);
 }
 
 QWidget* InspectorWindow::BuildPage(int index) {

@@ -9,6 +9,7 @@
 // window's view, so the workers run the same with it open or closed.
 
 #include <QList>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 
@@ -49,8 +50,12 @@ class InspectorWindow final : public QWidget {
   // Redraws every page from the recorder's latest picture.
   void Refresh();
 
-  // For tests and the screenshot script. A page's widgets are made when the
-  // page is first shown; asking for one of them makes its page too.
+  // A page's widgets are made one page at a time once the window has been
+  // painted, a frame apart, and at once if the page is shown or asked for
+  // sooner.
+  static constexpr int kPageGapMs = 16;
+
+  // For tests and the screenshot script.
   QTabWidget* tabs() const { return tabs_; }
   QTableWidget* threadTable() const { return threads_; }
   QTableWidget* bufferTable() { return EnsurePage(kBuffersPage), buffers_; }
@@ -78,6 +83,8 @@ class InspectorWindow final : public QWidget {
  protected:
   // A change of language shows every text anew.
   void changeEvent(QEvent* e) override;
+  // Once the window is painted, the pages not made yet are made.
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   // The pages in the order of their tabs.
@@ -98,6 +105,10 @@ class InspectorWindow final : public QWidget {
 
   // Makes the page of tab `index` unless it is made already.
   void EnsurePage(int index);
+  // The first tab whose page is not made yet; -1 if every page is.
+  int FirstPageNotMade() const;
+  // Makes that page, and comes back for the next a frame later.
+  void MakeNextPage();
   QWidget* BuildPage(int index);
   QWidget* BuildThreadsPage();
   QWidget* BuildBuffersPage();
@@ -116,6 +127,7 @@ class InspectorWindow final : public QWidget {
   RunRecorder& recorder_;
   SimulationControl* simulationControl_;
   InspectorScale* scale_ = nullptr;
+  QTimer pageMaker_;
   QLabel* stall_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QTableWidget* threads_ = nullptr;
