@@ -27,9 +27,9 @@ int Times(int pixels, double factor) {
 InspectorScale::InspectorScale(InspectorWindow& window)
     : QObject(&window), window_(window) {
   Collect(window);
-  Apply();
+  Apply(Counts());
   connect(&DisplayScale::Instance(), &DisplayScale::changed, this, [this] {
-    Apply();
+    Apply(Counts());
     // Columns are fitted to their texts from their narrowest again.
     for (const auto& [table, height] : rows_) {
       if (!table) continue;
@@ -42,8 +42,10 @@ InspectorScale::InspectorScale(InspectorWindow& window)
 }
 
 void InspectorScale::Adopt(QWidget& part) {
+  const Counts before{layouts_.size(), margins_.size(), fixed_.size(),
+                      rows_.size()};
   Collect(part);
-  Apply();
+  Apply(before);
 }
 
 void InspectorScale::Collect(QObject& root) {
@@ -74,28 +76,40 @@ void InspectorScale::Collect(QObject& root) {
     rows_.push_back({table, table->verticalHeader()->defaultSectionSize()});
 }
 
-void InspectorScale::Apply() {
+void InspectorScale::Apply(const Counts& from) {
   const double factor = DisplayScale::Instance().factor();
-  for (const LayoutSizes& s : layouts_) {
+  for (std::size_t i = from.layouts; i < layouts_.size(); ++i) {
+    const LayoutSizes& s = layouts_[i];
     if (!s.layout) continue;
     const QMargins& m = s.margins;
     s.layout->setContentsMargins(
         Times(m.left(), factor), Times(m.top(), factor),
         Times(m.right(), factor), Times(m.bottom(), factor));
+    // A layout given its spacing again is laid out again, even if the
+    // spacing is the same.
+    const int spacing = Times(s.spacing, factor);
     if (auto* grid = qobject_cast<QGridLayout*>(s.layout.data())) {
-      if (s.spacing >= 0) grid->setHorizontalSpacing(Times(s.spacing, factor));
-      if (s.vertical >= 0) grid->setVerticalSpacing(Times(s.vertical, factor));
-    } else if (s.spacing >= 0) {
-      s.layout->setSpacing(Times(s.spacing, factor));
+      const int vertical = Times(s.vertical, factor);
+      if (s.spacing >= 0 && grid->horizontalSpacing() != spacing)
+        grid->setHorizontalSpacing(spacing);
+      if (s.vertical >= 0 && grid->verticalSpacing() != vertical)
+        grid->setVerticalSpacing(vertical);
+    } else if (s.spacing >= 0 && s.layout->spacing() != spacing) {
+      s.layout->setSpacing(spacing);
     }
   }
-  for (const auto& [label, margin] : margins_)
-    if (label) label->setMargin(Times(margin, factor));
-  for (const auto& [label, size] : fixed_)
-    if (label) label->setFixedSize((QSizeF(size) * factor).toSize());
-  for (const auto& [table, height] : rows_)
-    if (table)
-      table->verticalHeader()->setDefaultSectionSize(Times(height, factor));
+  for (std::size_t i = from.margins; i < margins_.size(); ++i)
+    if (const auto& [label, margin] = margins_[i]; label)
+      label->setMargin(Times(margin, factor));
+  for (std::size_t i = from.fixed; i < fixed_.size(); ++i)
+    if (const auto& [label, size] = fixed_[i]; label)
+      label->setFixedSize((QSizeF(size) * factor).toSize());
+  for (std::size_t i = from.rows; i < rows_.size(); ++i) {
+    const auto& [table, height] = rows_[i];
+    QHeaderView* rowsHeader = table ? table->verticalHeader() : nullptr;
+    if (rowsHeader && rowsHeader->defaultSectionSize() != Times(height, factor))
+      rowsHeader->setDefaultSectionSize(Times(height, factor));
+  }
   if (factor == applied_) return;
   // The window keeps the size the user gave it, at the new scale, as far
   // as the screen has room.

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSize>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -32,9 +33,17 @@ class InspectorScale final : public QObject {
   void Adopt(QWidget& part);
 
  private:
+  // How many sizes of each kind are taken: where a part's own begin.
+  struct Counts {
+    std::size_t layouts = 0, margins = 0, fixed = 0, rows = 0;
+  };
+
   // Takes the sizes of `root` and what it holds as they are now.
   void Collect(QObject& root);
-  void Apply();
+  // Puts back the sizes taken from `from` on, times the factor in effect:
+  // a part adopted touches only its own, so the rest of the window is not
+  // laid out anew.
+  void Apply(const Counts& from);
 
   struct LayoutSizes {
     QPointer<QLayout> layout;
