@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -118,6 +120,22 @@ TEST_F(InspectorWindowTest, PagesAreMadeOneAtATimeAfterOpening) {
     EXPECT_EQ(madeOn(tab), made[tab]) << "tab " << tab;
   }
   EXPECT_EQ(window->findChildren<QTableWidget*>().size(), 5);
+}
+
+// A page made in a window already on screen is laid out as one made with
+// the window: the timeline fits its area, with no scroll bar beside it.
+TEST_F(InspectorWindowTest, APageMadeLaterIsLaidOutAsTheOthers) {
+  InspectorWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  h.Click(kStartButton);
+  Run(2000);
+  window->tabs()->setCurrentIndex(2);
+  QApplication::processEvents();
+  auto* area = qobject_cast<QScrollArea*>(
+      window->timeline()->parentWidget()->parentWidget());
+  ASSERT_NE(area, nullptr);
+  EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+  EXPECT_EQ(window->timeline()->height(), area->viewport()->height());
 }
 
 TEST_F(InspectorWindowTest, TablesShowTheRunAsWorkedOutByHand) {

@@ -213,6 +213,9 @@ void InspectorWindow::EnsurePage(int index) {
   if (!holder || holder->layout()->count() > 0) return;
   QWidget* page = BuildPage(index);
   holder->layout()->addWidget(page);
+  // Shown now, as the layout would only later: a page laid out while it is
+  // still hidden in a window on screen keeps a needless scroll bar.
+  page->show();
   scale_->Adopt(*page);  // built at 100 %
   ShowPageTexts();
 }
