@@ -209,10 +209,9 @@ InspectorWindow::InspectorWindow(RunRecorder& recorder,
 }
 
 void InspectorWindow::EnsurePage(int index) {
-  QWidget* holder = tabs_->widget(index);
-  if (!holder || holder->layout()->count() > 0) return;
+  if (index < 0 || index >= tabs_->count() || PageMade(index)) return;
   QWidget* page = BuildPage(index);
-  holder->layout()->addWidget(page);
+  tabs_->widget(index)->layout()->addWidget(page);
   // Shown now, as the layout would only later: a page laid out while it is
   // still hidden in a window on screen keeps a needless scroll bar.
   page->show();
@@ -220,9 +219,13 @@ void InspectorWindow::EnsurePage(int index) {
   ShowPageTexts();
 }
 
+bool InspectorWindow::PageMade(int index) const {
+  return tabs_->widget(index)->layout()->count() > 0;
+}
+
 int InspectorWindow::FirstPageNotMade() const {
   for (int i = 0; i < tabs_->count(); ++i)
-    if (tabs_->widget(i)->layout()->count() == 0) return i;
+    if (!PageMade(i)) return i;
   return -1;
 }
 

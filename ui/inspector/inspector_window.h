@@ -105,6 +105,8 @@ class InspectorWindow final : public QWidget {
 
   // Makes the page of tab `index` unless it is made already.
   void EnsurePage(int index);
+  // Whether tab `index` holds its page (an empty one until it is made).
+  bool PageMade(int index) const;
   // The first tab whose page is not made yet; -1 if every page is.
   int FirstPageNotMade() const;
   // Makes that page, and comes back for the next a frame later.
