@@ -7,10 +7,10 @@
 #include <exception>
 #include <memory>
 
-#include "app/fast_paint_style.h"
 #include "background_load.h"
 #include "bench_options.h"
 #include "benchmarks.h"
+#include "paint/fast_paint_style.h"
 #include "report.h"
 #include "window_rig.h"
 

@@ -21,12 +21,12 @@
 #include <functional>
 #include <random>
 
-#include "app/fast_paint_style.h"
 #include "background_load.h"
 #include "benchmarks.h"
 #include "control_ids.h"
 #include "inspector/inspector_window.h"
 #include "main_templates.h"
+#include "paint/fast_paint_style.h"
 #include "repaint_meter.h"
 #include "report.h"
 #include "run_config.h"

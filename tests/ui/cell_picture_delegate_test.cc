@@ -1,18 +1,23 @@
-// The inspector's tables draw each cell from a picture kept for it. The
-// oracle is the style itself: the same table with the standard delegate,
-// painted beside it, must come out pixel for pixel the same on the first
-// paint (pictures made), the next (pictures drawn), and after a cell's
-// text, colour or width changes (a kept picture that is stale would show).
+// The inspector's tables and the main window's lists draw each cell from a
+// picture kept for it, and a list's entries take their size from a kept
+// one. The oracle is the style itself: the same view with the standard
+// delegate, painted beside it, must come out pixel for pixel the same on
+// the first paint (pictures made), the next (pictures drawn), and after a
+// cell's text, colour, width or selection changes or entries come and go
+// (a kept picture that is stale would show); a kept size must be the one
+// the standard delegate measures.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QListWidget>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <string>
 
-#include "inspector/cell_picture_delegate.h"
+#include "paint/cell_picture_delegate.h"
 
 namespace varnel::ui {
 namespace {
@@ -82,6 +87,91 @@ TEST(CellPictureDelegateTest, CellsLookAsTheStylePaintsThem) {
     QApplication::processEvents();
     EXPECT_EQ(FirstDifference(Shot(plain, dpr), Shot(kept, dpr)), "")
         << "after changes at " << dpr;
+  }
+}
+
+void Configure(QListWidget& list) {  // as the dialog builder makes a list
+  list.setUniformItemSizes(true);
+  list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list.setSelectionMode(QAbstractItemView::SingleSelection);
+  list.resize(70, 150);
+}
+
+QImage Shot(QListWidget& list, qreal dpr) {
+  QImage image(list.size() * dpr, QImage::Format_RGB32);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::black);
+  list.render(&image);
+  return image;
+}
+
+TEST(CellPictureDelegateTest, ListEntriesLookAsTheStylePaintsThem) {
+  constexpr int kMost = 16;
+  for (const qreal dpr : {1.0, 2.0}) {
+    // Side by side in one window, so both are as active as each other.
+    QWidget window;
+    auto& plain = *new QListWidget(&window);
+    auto& kept = *new QListWidget(&window);
+    auto* delegate = new CellPictureDelegate(&kept, kMost);
+    kept.setItemDelegate(delegate);
+    for (QListWidget* l : {&plain, &kept}) {
+      Configure(*l);
+      l->setFocusPolicy(Qt::NoFocus);
+      for (const char* text : {"a", "Z", "数", "%", "a", "(empty)", "long"})
+        l->addItem(QString::fromUtf8(text));
+    }
+    kept.move(plain.width(), 0);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(FirstDifference(Shot(plain, dpr), Shot(kept, dpr)), "")
+        << "first paint at " << dpr;
+    EXPECT_EQ(FirstDifference(Shot(plain, dpr), Shot(kept, dpr)), "")
+        << "from kept pictures at " << dpr;
+
+    // A run: the first entry leaves and new ones arrive, each with a text
+    // of its own, far more texts than pictures are kept; one is selected.
+    for (int round = 0; round < 60; ++round) {
+      for (QListWidget* l : {&plain, &kept}) {
+        delete l->takeItem(0);
+        l->addItem(QString(QChar(u'!' + (round * 7) % 90)));
+        if (round % 3 == 0) l->addItem(QString::number(round));
+        if (round == 40) l->setCurrentRow(2);
+      }
+      QApplication::processEvents();
+      if (round % 10 == 9) {
+        ASSERT_EQ(FirstDifference(Shot(plain, dpr), Shot(kept, dpr)), "")
+            << "round " << round << " at " << dpr;
+      }
+    }
+    EXPECT_LE(delegate->keptPictures(), kMost);
+    EXPECT_GT(delegate->keptPictures(), 0);
+  }
+}
+
+TEST(CellPictureDelegateTest, KeptSizesAreTheMeasuredOnes) {
+  QListWidget list;
+  Configure(list);
+  auto* kept = new CellPictureDelegate(&list);
+  QStyledItemDelegate measured;
+  for (const char* text : {"a", "数据", "a much longer entry", "", "a"})
+    list.addItem(QString::fromUtf8(text));
+  QFont font = list.font();
+  for (const qreal points : {9.0, 20.0, 9.0}) {
+    font.setPointSizeF(points);
+    list.setFont(font);
+    for (int row = 0; row < list.count(); ++row) {
+      QStyleOptionViewItem option;
+      option.initFrom(list.viewport());
+      option.font = font;
+      option.fontMetrics = QFontMetrics(font);
+      option.widget = &list;
+      const QModelIndex index = list.model()->index(row, 0);
+      // Twice: measured, then kept.
+      for (int pass = 0; pass < 2; ++pass)
+        EXPECT_EQ(kept->sizeHint(option, index),
+                  measured.sizeHint(option, index))
+            << "row " << row << " at " << points << " pt, pass " << pass;
+    }
   }
 }
 

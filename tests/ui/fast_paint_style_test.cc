@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "app/fast_paint_style.h"
+#include "paint/fast_paint_style.h"
 
 namespace varnel::ui {
 namespace {

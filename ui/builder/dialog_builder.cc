@@ -18,7 +18,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
-#include <QStyleOptionGroupBox>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -27,13 +26,19 @@
 #include "accessible_names.h"
 #include "app_icon.h"
 #include "builder/browse_edit.h"
+#include "builder/captioned_group_box.h"
 #include "builder/display_scale.h"
 #include "builder/source_text.h"
 #include "builder/up_down.h"
+#include "paint/cell_picture_delegate.h"
 
 namespace varnel::ui {
 
 namespace {
+
+// Pictures a list box keeps of its entries: about its visible rows twice
+// over (each picture is a row's width, a few KiB).
+constexpr int kListPictures = 16;
 
 // The dialog base's OK and Cancel command IDs: a button with one of them
 // ends the dialog (accept / reject, which a dialog class may override).
@@ -103,16 +108,7 @@ QWidget* BuildControl(QDialog& dialog, const res::ControlSpec& c,
   const QString text = QString::fromUtf8(c.text);
   switch (c.kind) {
     case res::ControlKind::kGroupBox: {
-      auto* box = new QGroupBox(StripMnemonics(text), &dialog);
-      // As the platform draws it: the frame's top line runs through the
-      // middle of the caption, which sits near the left end of that line.
-      box->setStyleSheet(QStringLiteral(
-          "QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
-          " margin-top: 0.5em; }"
-          "QGroupBox::title { subcontrol-origin: margin;"
-          " subcontrol-position: top left; left: 6px; padding: 0 2px;"
-          " background-color: palette(window); }"));
-      return box;
+      return new CaptionedGroupBox(StripMnemonics(text), &dialog);
     }
     case res::ControlKind::kStatic:
     case res::ControlKind::kStaticNoPrefix: {
@@ -138,6 +134,10 @@ QWidget* BuildControl(QDialog& dialog, const res::ControlSpec& c,
       list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       list->setSelectionMode(QAbstractItemView::SingleSelection);
       list->setUniformItemSizes(true);
+      // A list box shows ten rows or so, and while a run goes on its
+      // entries move up a row at a time: their pictures are drawn again
+      // and again, and only a new entry's picture is made.
+      list->setItemDelegate(new CellPictureDelegate(list, kListPictures));
       return list;
     }
     case res::ControlKind::kProgressBar: {
@@ -306,29 +306,6 @@ DialogUnitScale TextScale(const res::DialogTemplate& t,
   return scale;
 }
 
-// The inside of a group box's frame below its title, as margins from the
-// box's edges, from its own style.
-QMargins GroupBoxInside(QGroupBox* box) {
-  QStyleOptionGroupBox opt;
-  opt.initFrom(box);
-  opt.rect = QRect(0, 0, 1000, 1000);
-  opt.text = box->title();
-  opt.lineWidth = 1;
-  opt.textAlignment = box->alignment();
-  opt.subControls = QStyle::SC_GroupBoxFrame;
-  if (!box->title().isEmpty()) opt.subControls |= QStyle::SC_GroupBoxLabel;
-  QStyle* style = box->style();
-  QRect inside = style->subControlRect(QStyle::CC_GroupBox, &opt,
-                                       QStyle::SC_GroupBoxContents, box);
-  if (!box->title().isEmpty()) {
-    const QRect title = style->subControlRect(QStyle::CC_GroupBox, &opt,
-                                              QStyle::SC_GroupBoxLabel, box);
-    inside.setTop(std::max(inside.top(), title.bottom() + 1));
-  }
-  return {inside.left(), inside.top(), 999 - inside.right(),
-          999 - inside.bottom()};
-}
-
 // A static text taller than its control grows downwards as far as the
 // controls below it and the frame it sits in allow.
 void GrowLabelsToTheirText(QDialog& dialog,
@@ -347,10 +324,10 @@ void GrowLabelsToTheirText(QDialog& dialog,
     bool free = dialog.rect().contains(grown);
     for (QWidget* o : widgets) {
       if (o == w || !free) continue;
-      if (auto* box = qobject_cast<QGroupBox*>(o)) {
+      if (auto* box = qobject_cast<CaptionedGroupBox*>(o)) {
         if (box->geometry().contains(g.center()))
           free = box->geometry()
-                     .marginsRemoved(GroupBoxInside(box))
+                     .marginsRemoved(box->InsideMargins())
                      .contains(grown);
       } else if (!o->geometry().intersects(g)) {
         free = !o->geometry().intersects(grown);
@@ -364,9 +341,9 @@ void GrowLabelsToTheirText(QDialog& dialog,
 // that each lies inside the frame and below the title.
 void FitGroupBoxesToTheirControls(const std::vector<QWidget*>& widgets) {
   for (QWidget* w : widgets) {
-    auto* box = qobject_cast<QGroupBox*>(w);
+    auto* box = qobject_cast<CaptionedGroupBox*>(w);
     if (box == nullptr) continue;
-    const QMargins inside = GroupBoxInside(box);
+    const QMargins inside = box->InsideMargins();
     QRect frame = box->geometry();
     for (QWidget* o : widgets) {
       if (o == w || qobject_cast<QGroupBox*>(o)) continue;

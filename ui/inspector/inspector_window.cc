@@ -25,13 +25,13 @@
 #include "builder/source_text.h"
 #include "inspect/inspector_rows.h"
 #include "inspect/stall_explanation.h"
-#include "inspector/cell_picture_delegate.h"
 #include "inspector/inspector_scale.h"
 #include "inspector/run_recorder.h"
 #include "inspector/simulation_panel.h"
 #include "inspector/state_colors.h"
 #include "inspector/timeline_view.h"
 #include "inspector/trace_export.h"
+#include "paint/cell_picture_delegate.h"
 #include "stage_route.h"
 
 namespace varnel::ui {

@@ -1,6 +1,6 @@
-#include "app/fast_paint_style.h"
+#include "paint/fast_paint_style.h"
 
-#include "app/paint_scale.h"
+#include "paint/paint_scale.h"
 
 #include <QApplication>
 #include <QImage>
