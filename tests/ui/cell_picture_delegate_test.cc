@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <memory>
 #include <string>
 
 #include "paint/cell_picture_delegate.h"
@@ -107,12 +108,15 @@ QImage Shot(QListWidget& list, qreal dpr) {
 
 TEST(CellPictureDelegateTest, ListEntriesLookAsTheStylePaintsThem) {
   constexpr int kMost = 16;
+  // One store for both scales: a picture made at one must not be drawn at
+  // the other.
+  const auto pictures = std::make_shared<CellPictureDelegate::Pictures>(kMost);
   for (const qreal dpr : {1.0, 2.0}) {
     // Side by side in one window, so both are as active as each other.
     QWidget window;
     auto& plain = *new QListWidget(&window);
     auto& kept = *new QListWidget(&window);
-    auto* delegate = new CellPictureDelegate(&kept, kMost);
+    auto* delegate = new CellPictureDelegate(&kept, pictures);
     kept.setItemDelegate(delegate);
     for (QListWidget* l : {&plain, &kept}) {
       Configure(*l);

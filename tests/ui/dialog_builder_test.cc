@@ -1,6 +1,8 @@
 // The dialog builder: dialog units to pixels, template to widgets.
 
 #include "builder/dialog_builder.h"
+#include "builder/captioned_group_box.h"
+#include "paint/cell_picture_delegate.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <set>
 #include <vector>
 
 #include "builder/browse_edit.h"
@@ -218,6 +221,24 @@ TEST(DialogBuilderTest, ListKeepsInsertionOrder) {
   EXPECT_EQ(list->item(0)->text(), QStringLiteral("z"));
   EXPECT_EQ(list->item(1)->text(), QStringLiteral("a"));
   EXPECT_EQ(list->item(2)->text(), QStringLiteral("m"));
+}
+
+// The four buffers' lists draw their entries from pictures they share,
+// and the group boxes are the templates' own (both keep repaints cheap).
+TEST(DialogBuilderTest, ListsSharePicturesAndGroupBoxesAreCaptioned) {
+  Built b(res::kMainDialogTemplate);
+  const auto lists = b.dialog.findChildren<QListWidget*>();
+  ASSERT_EQ(lists.size(), 4);
+  std::set<const CellPictureDelegate::Pictures*> stores;
+  for (const QListWidget* list : lists) {
+    auto* d = qobject_cast<CellPictureDelegate*>(list->itemDelegate());
+    ASSERT_NE(d, nullptr);
+    stores.insert(d->pictures().get());
+  }
+  EXPECT_EQ(stores.size(), 1u);
+  for (QGroupBox* box : b.dialog.findChildren<QGroupBox*>())
+    EXPECT_NE(qobject_cast<CaptionedGroupBox*>(box), nullptr)
+        << box->title().toStdString();
 }
 
 TEST(DialogBuilderTest, NoMinimiseMaximiseOrHelpButton) {

@@ -21,6 +21,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "accessible_names.h"
@@ -36,9 +37,19 @@ namespace varnel::ui {
 
 namespace {
 
-// Pictures a list box keeps of its entries: about its visible rows twice
-// over (each picture is a row's width, a few KiB).
-constexpr int kListPictures = 16;
+// Pictures the list boxes of a dialog keep of their entries, together:
+// about their visible rows (each picture is a row's width, a few KiB).
+constexpr int kListPictures = 32;
+
+// The pictures the dialog's list boxes share: lists of one width that show
+// the same texts (the main window's buffers) draw the same pictures.
+std::shared_ptr<CellPictureDelegate::Pictures> ListPictures(QDialog& dialog) {
+  for (const QListWidget* other : dialog.findChildren<QListWidget*>()) {
+    if (auto* d = qobject_cast<CellPictureDelegate*>(other->itemDelegate()))
+      return d->pictures();
+  }
+  return std::make_shared<CellPictureDelegate::Pictures>(kListPictures);
+}
 
 // The dialog base's OK and Cancel command IDs: a button with one of them
 // ends the dialog (accept / reject, which a dialog class may override).
@@ -137,7 +148,8 @@ QWidget* BuildControl(QDialog& dialog, const res::ControlSpec& c,
       // A list box shows ten rows or so, and while a run goes on its
       // entries move up a row at a time: their pictures are drawn again
       // and again, and only a new entry's picture is made.
-      list->setItemDelegate(new CellPictureDelegate(list, kListPictures));
+      list->setItemDelegate(
+          new CellPictureDelegate(list, ListPictures(dialog)));
       return list;
     }
     case res::ControlKind::kProgressBar: {

@@ -20,8 +20,14 @@ size_t qHash(const CellPictureDelegate::Measure& measure, size_t seed) {
   return qHashMulti(seed, measure.text, measure.features, measure.wrapWidth);
 }
 
-CellPictureDelegate::CellPictureDelegate(QObject* parent, int mostPictures)
-    : QStyledItemDelegate(parent), half_(std::max(1, mostPictures / 2)) {}
+CellPictureDelegate::Pictures::Pictures(int most)
+    : half_(std::max(1, most / 2)) {}
+
+CellPictureDelegate::CellPictureDelegate(QObject* parent,
+                                         std::shared_ptr<Pictures> pictures)
+    : QStyledItemDelegate(parent),
+      pictures_(pictures ? std::move(pictures)
+                         : std::make_shared<Pictures>(kTablePictures)) {}
 
 void CellPictureDelegate::paint(QPainter* painter,
                                 const QStyleOptionViewItem& option,
@@ -61,12 +67,14 @@ void CellPictureDelegate::paint(QPainter* painter,
   look.background = cell.backgroundBrush.color().rgba();
   look.ground = ground.color().rgba();
   look.style = view->style();
-  auto kept = recent_.constFind(look);
-  if (kept == recent_.constEnd()) {
+  auto& recent = pictures_->recent_;
+  auto& older = pictures_->older_;
+  auto kept = recent.constFind(look);
+  if (kept == recent.constEnd()) {
     QPixmap picture;
-    if (auto older = older_.find(look); older != older_.end()) {
-      picture = std::move(*older);
-      older_.erase(older);
+    if (auto found = older.find(look); found != older.end()) {
+      picture = std::move(*found);
+      older.erase(found);
     } else {
       QImage image(qRound(cell.rect.width() * dpr),
                    qRound(cell.rect.height() * dpr), QImage::Format_RGB32);
@@ -81,8 +89,8 @@ void CellPictureDelegate::paint(QPainter* painter,
       }
       picture = QPixmap::fromImage(image);
     }
-    if (recent_.size() >= half_) older_ = std::exchange(recent_, {});
-    kept = recent_.insert(look, std::move(picture));
+    if (recent.size() >= pictures_->half_) older = std::exchange(recent, {});
+    kept = recent.insert(look, std::move(picture));
   }
   painter->drawPixmap(cell.rect.topLeft(), *kept);
 }

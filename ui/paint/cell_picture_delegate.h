@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QStyledItemDelegate>
+#include <memory>
 
 namespace varnel::ui {
 
@@ -26,24 +27,6 @@ class CellPictureDelegate final : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
-  // Pictures kept for a table: its visible cells and their recent texts
-  // stay well below this.
-  static constexpr int kTablePictures = 2048;
-
-  // Keeps at most `mostPictures` pictures: those drawn lately, the others
-  // dropped. A list whose few visible rows take their texts from a large
-  // set wants few (each picture is a row's width).
-  explicit CellPictureDelegate(QObject* parent = nullptr,
-                               int mostPictures = kTablePictures);
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override;
-  QSize sizeHint(const QStyleOptionViewItem& option,
-                 const QModelIndex& index) const override;
-
-  // Pictures kept now.
-  int keptPictures() const { return recent_.size() + older_.size(); }
-
   // Everything a cell's picture depends on.
   struct Look {
     QString text;
@@ -80,14 +63,43 @@ class CellPictureDelegate final : public QStyledItemDelegate {
     bool operator==(const Measure&) const = default;
   };
 
+  // At most `most` pictures: those drawn since the last turnover, and
+  // those drawn before it. A picture found among the older is moved to the
+  // recent; when the recent reach half the limit, the older are dropped
+  // and the recent take their place. So what was drawn lately stays. Views
+  // that show the same entries at the same size (a window's lists) share
+  // one.
+  class Pictures {
+   public:
+    explicit Pictures(int most);
+    int size() const { return recent_.size() + older_.size(); }
+
+   private:
+    friend class CellPictureDelegate;
+    int half_;
+    QHash<Look, QPixmap> recent_;
+    QHash<Look, QPixmap> older_;
+  };
+
+  // Pictures kept for a table: its visible cells and their recent texts
+  // stay well below this.
+  static constexpr int kTablePictures = 2048;
+
+  // Keeps its pictures in `pictures`, or in kTablePictures of its own.
+  explicit CellPictureDelegate(QObject* parent = nullptr,
+                               std::shared_ptr<Pictures> pictures = nullptr);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
+
+  const std::shared_ptr<Pictures>& pictures() const { return pictures_; }
+  // Pictures kept now.
+  int keptPictures() const { return pictures_->size(); }
+
  private:
-  // Pictures drawn since the last turnover, and those drawn before it. A
-  // picture found among the older is moved to the recent; when the recent
-  // reach half the limit, the older are dropped and the recent take their
-  // place. So what was drawn lately stays, and at most the limit is kept.
-  int half_;
-  mutable QHash<Look, QPixmap> recent_;
-  mutable QHash<Look, QPixmap> older_;
+  std::shared_ptr<Pictures> pictures_;
   // Sizes measured; dropped all at once at this many (a size is a few
   // bytes, and a list measures one entry per layout).
   static constexpr int kMostSizes = 256;
