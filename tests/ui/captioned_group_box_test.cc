@@ -15,18 +15,10 @@
 #include <vector>
 
 #include "builder/captioned_group_box.h"
+#include "first_difference.h"
 
 namespace varnel::ui {
 namespace {
-
-std::string FirstDifference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return "sizes differ";
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y))
-        return "pixel " + std::to_string(x) + "," + std::to_string(y);
-  return "";
-}
 
 QImage Whole(QWidget& window, qreal dpr) {
   QImage image(window.size() * dpr, QImage::Format_RGB32);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "first_difference.h"
 #include "paint/cell_picture_delegate.h"
 
 namespace varnel::ui {
@@ -47,21 +48,12 @@ void Fill(QTableWidget& table) {
   table.resize(360, 140);
 }
 
-QImage Shot(QTableWidget& table, qreal dpr) {
-  QImage image(table.size() * dpr, QImage::Format_RGB32);
+QImage Shot(QWidget& view, qreal dpr) {
+  QImage image(view.size() * dpr, QImage::Format_RGB32);
   image.setDevicePixelRatio(dpr);
   image.fill(Qt::black);
-  table.render(&image);
+  view.render(&image);
   return image;
-}
-
-std::string FirstDifference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return "sizes differ";
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y))
-        return "pixel " + std::to_string(x) + "," + std::to_string(y);
-  return "";
 }
 
 TEST(CellPictureDelegateTest, CellsLookAsTheStylePaintsThem) {
@@ -96,14 +88,6 @@ void Configure(QListWidget& list) {  // as the dialog builder makes a list
   list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list.setSelectionMode(QAbstractItemView::SingleSelection);
   list.resize(70, 150);
-}
-
-QImage Shot(QListWidget& list, qreal dpr) {
-  QImage image(list.size() * dpr, QImage::Format_RGB32);
-  image.setDevicePixelRatio(dpr);
-  image.fill(Qt::black);
-  list.render(&image);
-  return image;
 }
 
 TEST(CellPictureDelegateTest, ListEntriesLookAsTheStylePaintsThem) {
