@@ -26,9 +26,9 @@ CaptionedGroupBox::CaptionedGroupBox(const QString& title, QWidget* parent)
 }
 
 QMargins CaptionedGroupBox::InsideMargins() const {
-  if (keptValid_ && kept_.title == title() && kept_.font == font() &&
-      kept_.style == style())
-    return kept_.inside;
+  if (kept_ && kept_->title == title() && kept_->font == font() &&
+      kept_->style == style())
+    return kept_->inside;
   QStyleOptionGroupBox opt;
   opt.initFrom(this);
   opt.rect = QRect(0, 0, 1000, 1000);
@@ -45,11 +45,10 @@ QMargins CaptionedGroupBox::InsideMargins() const {
                                             QStyle::SC_GroupBoxLabel, this);
     inside.setTop(std::max(inside.top(), caption.bottom() + 1));
   }
-  kept_ = {title(), font(), s,
-           QMargins(inside.left(), inside.top(), 999 - inside.right(),
-                    999 - inside.bottom())};
-  keptValid_ = true;
-  return kept_.inside;
+  kept_ = Kept{title(), font(), s,
+               QMargins(inside.left(), inside.top(), 999 - inside.right(),
+                        999 - inside.bottom())};
+  return kept_->inside;
 }
 
 void CaptionedGroupBox::paintEvent(QPaintEvent* event) {

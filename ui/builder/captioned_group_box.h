@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QMargins>
 #include <QString>
+#include <optional>
 
 namespace varnel::ui {
 
@@ -38,8 +39,7 @@ class CaptionedGroupBox final : public QGroupBox {
     const QStyle* style = nullptr;
     QMargins inside;
   };
-  mutable Kept kept_;
-  mutable bool keptValid_ = false;
+  mutable std::optional<Kept> kept_;
 };
 
 }  // namespace varnel::ui

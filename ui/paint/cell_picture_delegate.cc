@@ -23,6 +23,21 @@ size_t qHash(const CellPictureDelegate::Measure& measure, size_t seed) {
 CellPictureDelegate::Pictures::Pictures(int most)
     : half_(std::max(1, most / 2)) {}
 
+const QPixmap& CellPictureDelegate::Pictures::Get(
+    const Look& look, const std::function<QPixmap()>& make) {
+  if (auto kept = recent_.constFind(look); kept != recent_.constEnd())
+    return *kept;
+  QPixmap picture;
+  if (auto found = older_.find(look); found != older_.end()) {
+    picture = std::move(*found);
+    older_.erase(found);
+  } else {
+    picture = make();
+  }
+  if (recent_.size() >= half_) older_ = std::exchange(recent_, {});
+  return *recent_.insert(look, std::move(picture));
+}
+
 CellPictureDelegate::CellPictureDelegate(QObject* parent,
                                          std::shared_ptr<Pictures> pictures)
     : QStyledItemDelegate(parent),
@@ -67,32 +82,20 @@ void CellPictureDelegate::paint(QPainter* painter,
   look.background = cell.backgroundBrush.color().rgba();
   look.ground = ground.color().rgba();
   look.style = view->style();
-  auto& recent = pictures_->recent_;
-  auto& older = pictures_->older_;
-  auto kept = recent.constFind(look);
-  if (kept == recent.constEnd()) {
-    QPixmap picture;
-    if (auto found = older.find(look); found != older.end()) {
-      picture = std::move(*found);
-      older.erase(found);
-    } else {
-      QImage image(qRound(cell.rect.width() * dpr),
-                   qRound(cell.rect.height() * dpr), QImage::Format_RGB32);
-      image.setDevicePixelRatio(dpr);
-      image.fill(ground.color());
-      {
-        QPainter p(&image);
-        QStyleOptionViewItem atOrigin = cell;
-        atOrigin.rect = QRect(QPoint(), cell.rect.size());
-        view->style()->drawControl(QStyle::CE_ItemViewItem, &atOrigin, &p,
-                                   view);
-      }
-      picture = QPixmap::fromImage(image);
+  const QPixmap& picture = pictures_->Get(look, [&] {
+    QImage image(qRound(cell.rect.width() * dpr),
+                 qRound(cell.rect.height() * dpr), QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    image.fill(ground.color());
+    {
+      QPainter p(&image);
+      QStyleOptionViewItem atOrigin = cell;
+      atOrigin.rect = QRect(QPoint(), cell.rect.size());
+      view->style()->drawControl(QStyle::CE_ItemViewItem, &atOrigin, &p, view);
     }
-    if (recent.size() >= pictures_->half_) older = std::exchange(recent, {});
-    kept = recent.insert(look, std::move(picture));
-  }
-  painter->drawPixmap(cell.rect.topLeft(), *kept);
+    return QPixmap::fromImage(image);
+  });
+  painter->drawPixmap(cell.rect.topLeft(), picture);
 }
 
 QSize CellPictureDelegate::sizeHint(const QStyleOptionViewItem& option,

@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QStyledItemDelegate>
+#include <functional>
 #include <memory>
 
 namespace varnel::ui {
@@ -73,9 +74,10 @@ class CellPictureDelegate final : public QStyledItemDelegate {
    public:
     explicit Pictures(int most);
     int size() const { return recent_.size() + older_.size(); }
+    // The picture kept for `look`, or the one `make` makes, kept from now.
+    const QPixmap& Get(const Look& look, const std::function<QPixmap()>& make);
 
    private:
-    friend class CellPictureDelegate;
     int half_;
     QHash<Look, QPixmap> recent_;
     QHash<Look, QPixmap> older_;
