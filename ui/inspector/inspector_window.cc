@@ -77,8 +77,9 @@ QTableWidget* NewTable(std::initializer_list<const char*> headers,
   table->setSelectionMode(QAbstractItemView::NoSelection);
   table->setWordWrap(false);
   table->setItemDelegate(new CellPictureDelegate(table));
-  // Measuring every cell on every change would cost the window thread a
-  // frame with sixty workers: columns are fitted when the rows change.
+  // The header measuring every cell on every change would cost the window
+  // thread a frame with sixty workers: each refresh fits the columns with a
+  // ColumnFitter instead, which measures only texts it has not seen.
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   table->horizontalHeader()->setStretchLastSection(true);
   return table;
@@ -96,25 +97,6 @@ void SetRow(QTableWidget* table, int row, const QStringList& cells,
     }
     if (item->text() != cells[c]) item->setText(cells[c]);
     if (c == 1 && colour.isValid()) item->setBackground(colour);
-  }
-}
-
-// Fits the columns to their texts when rows come or go, and when a text
-// has grown past its column.
-void FitColumns(QTableWidget* table) {
-  const QFontMetrics metrics = table->fontMetrics();
-  const int margin = 2 * table->style()->pixelMetric(
-                             QStyle::PM_FocusFrameHMargin, nullptr, table) +
-                     8;
-  for (int c = 0; c + 1 < table->columnCount(); ++c) {
-    int wanted =
-        metrics.horizontalAdvance(table->horizontalHeaderItem(c)->text()) +
-        margin;
-    for (int r = 0; r < table->rowCount(); ++r)
-      if (const QTableWidgetItem* item = table->item(r, c))
-        wanted =
-            std::max(wanted, metrics.horizontalAdvance(item->text()) + margin);
-    if (wanted > table->columnWidth(c)) table->setColumnWidth(c, wanted);
   }
 }
 
@@ -480,7 +462,7 @@ void InspectorWindow::RefreshThreads() {
             QString::number(r.itemsMoved)},
            StateColor(r.state));
   }
-  FitColumns(threads_);
+  threadColumns_.Fit(*threads_);
 }
 
 void InspectorWindow::RefreshBuffers() {
@@ -494,7 +476,7 @@ void InspectorWindow::RefreshBuffers() {
             Utf8(r.filledPlaces), Utf8(r.lockOwner), Utf8(r.freeWaiters),
             Utf8(r.filledWaiters), Utf8(r.lockWaiters)});
   }
-  FitColumns(buffers_);
+  bufferColumns_.Fit(*buffers_);
 }
 
 void InspectorWindow::RefreshTimeline() {
@@ -608,7 +590,7 @@ void InspectorWindow::RefreshItems() {
            {SecondsSinceStart(h, s.timeUs), Utf8(h.WorkerName(s.worker)), what,
             waited});
   }
-  FitColumns(itemSteps_);
+  itemStepColumns_.Fit(*itemSteps_);
 }
 
 void InspectorWindow::RefreshStatistics() {
@@ -637,8 +619,8 @@ void InspectorWindow::RefreshStatistics() {
            {QString::fromUtf8(BufferName(b)),
             QString::number(h.MeanFill(b), 'f', 2), capacity});
   }
-  FitColumns(stages_);
-  FitColumns(fills_);
+  stageColumns_.Fit(*stages_);
+  fillColumns_.Fit(*fills_);
 }
 
 void InspectorWindow::ExportTrace() {

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "inspector/column_fitter.h"
 #include "pipeline_state.h"
 
 class QLabel;
@@ -144,6 +145,11 @@ class InspectorWindow final : public QWidget {
   QLabel* itemSummary_ = nullptr;
   QTableWidget* stages_ = nullptr;
   QTableWidget* fills_ = nullptr;
+  ColumnFitter threadColumns_;
+  ColumnFitter bufferColumns_;
+  ColumnFitter itemStepColumns_;
+  ColumnFitter stageColumns_;
+  ColumnFitter fillColumns_;
   QPushButton* export_ = nullptr;
   QList<QLabel*> legendTexts_;  // in the order of kAllWorkerStates
   SimulationPanel* simulation_ = nullptr;
