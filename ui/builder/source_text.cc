@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QVariant>
 #include <QWidget>
+#include <utility>
 
 namespace varnel::ui {
 
@@ -16,9 +18,16 @@ namespace {
 // Touched on the window thread only, as every widget is.
 bool programCatalogInstalled = false;
 
-constexpr char kSourceText[] = "varnelSourceText";
-constexpr char kShownText[] = "varnelShownText";
-constexpr char kStrip[] = "varnelStripMnemonics";
+// What a control was given to show and what it showed then, kept in one
+// property: a worker's view call writes a label with every change, and
+// each property looked up by name walks the names of every property of
+// the control's classes first.
+constexpr char kKeptText[] = "varnelKeptText";
+struct KeptText {
+  QString source;
+  bool strip = false;
+  QString shown;  // read back: a label may keep another text
+};
 constexpr char kSourceTitle[] = "varnelSourceTitle";
 constexpr char kSourceName[] = "varnelSourceAccessibleName";
 
@@ -51,18 +60,20 @@ void SetTextOf(QObject& o, const QString& text) {
     action->setText(text);
 }
 
-void Show(QObject& o) {
-  QString text = Translated(o.property(kSourceText).toString());
-  if (o.property(kStrip).toBool()) text = StripMnemonics(text);
+void Show(QObject& o, KeptText kept) {
+  QString text = Translated(kept.source);
+  if (kept.strip) text = StripMnemonics(text);
   SetTextOf(o, text);
-  // What the object shows now, read back: a label may keep it otherwise.
-  o.setProperty(kShownText, TextOf(o));
+  kept.shown = TextOf(o);
+  o.setProperty(kKeptText, QVariant::fromValue(std::move(kept)));
 }
 
 void Retranslate(QObject& o) {
-  if (o.property(kSourceText).isValid() &&
-      TextOf(o) == o.property(kShownText).toString())
-    Show(o);
+  const QVariant kept = o.property(kKeptText);
+  if (kept.isValid()) {
+    const auto text = kept.value<KeptText>();
+    if (TextOf(o) == text.shown) Show(o, text);
+  }
   if (auto* w = qobject_cast<QWidget*>(&o)) {
     const QVariant title = o.property(kSourceTitle);
     if (title.isValid()) w->setWindowTitle(Translated(title.toString()));
@@ -111,9 +122,7 @@ QString StripMnemonics(const QString& text) {
 }
 
 void ShowText(QObject& o, const QString& source, Mnemonics mnemonics) {
-  o.setProperty(kSourceText, source);
-  o.setProperty(kStrip, mnemonics == Mnemonics::kStrip);
-  Show(o);
+  Show(o, {source, mnemonics == Mnemonics::kStrip, QString()});
 }
 
 void ShowText(QObject& o, const char* source, Mnemonics mnemonics) {
