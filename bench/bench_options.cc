@@ -13,7 +13,8 @@ const char kUsage[] =
     "                    full soak)\n"
     "  --only=NAMES      run only these: throughput, overhead, view, "
     "command,\n"
-    "                    inspector, fastforward, actions, cost, startup\n"
+    "                    inspector, fastforward, longitem, actions, cost,\n"
+    "                    startup\n"
     "  --busy-threads=N  keep N threads busy during the benchmarks\n"
     "                    (their goals are then those of a loaded machine)\n";
 

@@ -19,6 +19,8 @@ void RunViewLatencyBench(const Options& o);
 void RunInspectorBench(const Options& o);
 // Ten simulated minutes fast-forwarded through the main window.
 void RunFastForwardBench(const Options& o);
+// A 5 MB item from a file through the main window on real threads.
+void RunLongItemBench(const Options& o);
 // Clicks, a drag, the About box and the inspector during a run, on X with
 // the GLib event loop, in a child process of its own (RunActionsChild).
 void RunUserActionsInChild(const Options& o);

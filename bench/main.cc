@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   if (o.Selected("throughput")) RunThroughputBench(o);
   if (o.Selected("overhead")) RunOverheadBench(o);
   if (o.Selected("view") || o.Selected("command") || o.Selected("inspector") ||
-      o.Selected("fastforward")) {
+      o.Selected("fastforward") || o.Selected("longitem")) {
     // The window benchmarks run on this thread as the window thread.
     PrepareQtEnvironment();
     int qtArgc = 1;
@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     if (o.Selected("command")) RunCommandLatencyBench(o);
     if (o.Selected("inspector")) RunInspectorBench(o);
     if (o.Selected("fastforward")) RunFastForwardBench(o);
+    if (o.Selected("longitem")) RunLongItemBench(o);
   }
   if (o.Selected("actions")) {
     load.reset();

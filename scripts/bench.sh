@@ -8,7 +8,8 @@
 #   --quick            about two minutes, coarser figures
 #   --soak-minutes=10  the full memory soak (default 1 minute)
 #   --only=NAMES       some of: throughput, overhead, view, command,
-#                      inspector, fastforward, actions, cost, startup
+#                      inspector, fastforward, longitem, actions, cost,
+#                      startup
 #   --busy-threads=N   two for the figures of a machine busy with other work
 set -euo pipefail
 cd "$(dirname "$0")/.."
