@@ -1,18 +1,17 @@
 #include "inspector/column_fitter.h"
 
-#include <QHeaderView>
 #include <QStyle>
 #include <QTableWidget>
 #include <algorithm>
 
 namespace varnel::ui {
 
-int ColumnFitter::Width(const QString& text) {
+int ColumnFitter::Width(const QFontMetrics& metrics, const QString& text) {
   const auto kept = widths_.constFind(text);
   if (kept != widths_.constEnd()) return *kept;
   if (widths_.size() >= kMostWidths) widths_.clear();
   ++measured_;
-  const int width = metrics_->horizontalAdvance(text);
+  const int width = metrics.horizontalAdvance(text);
   widths_.insert(text, width);
   return width;
 }
@@ -22,18 +21,18 @@ void ColumnFitter::Fit(QTableWidget& table) {
   if (measure_ != now) {
     // Another font or screen: every width kept is another's.
     measure_ = now;
-    metrics_.emplace(table.fontMetrics());
     widths_.clear();
   }
+  const QFontMetrics metrics = table.fontMetrics();
   const int margin = 2 * table.style()->pixelMetric(
                              QStyle::PM_FocusFrameHMargin, nullptr, &table) +
                      8;
   for (int c = 0; c + 1 < table.columnCount(); ++c) {
     const QTableWidgetItem* title = table.horizontalHeaderItem(c);
-    int wanted = (title ? Width(title->text()) : 0) + margin;
+    int wanted = (title ? Width(metrics, title->text()) : 0) + margin;
     for (int r = 0; r < table.rowCount(); ++r)
       if (const QTableWidgetItem* item = table.item(r, c))
-        wanted = std::max(wanted, Width(item->text()) + margin);
+        wanted = std::max(wanted, Width(metrics, item->text()) + margin);
     if (wanted > table.columnWidth(c)) table.setColumnWidth(c, wanted);
   }
 }

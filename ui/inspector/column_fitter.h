@@ -33,7 +33,7 @@ class ColumnFitter final {
   int measured() const { return measured_; }
 
  private:
-  int Width(const QString& text);
+  int Width(const QFontMetrics& metrics, const QString& text);
 
   // A text's width is the font's, at the table's dots per inch.
   struct Measure {
@@ -46,7 +46,6 @@ class ColumnFitter final {
   static constexpr int kMostWidths = 4096;
 
   std::optional<Measure> measure_;
-  std::optional<QFontMetrics> metrics_;
   QHash<QString, int> widths_;
   int measured_ = 0;
 };
