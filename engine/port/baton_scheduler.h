@@ -32,8 +32,14 @@ class BatonScheduler final : public Scheduler {
   }
   void Available(EnvCore& core, const void* object) override
       REQUIRES(core.mu_) {}  // the driver looks at every parked worker
+  // A simulated worker moves only with the baton; the wake-up only makes it
+  // look again.
+  void Wake(EnvCore& core, WorkerRecord& w) override REQUIRES(core.mu_) {
+    w.cv.notify_one();
+  }
   void Suspended(EnvCore& core, WorkerRecord& w) override REQUIRES(core.mu_) {}
-  void AwaitCall(EnvCore& core, WorkerRecord& w) override REQUIRES(core.mu_) {}
+  void AwaitCall(EnvCore& core, WorkerRecord& w, bool tell) override
+      REQUIRES(core.mu_) {}
   void CallOver(WorkerRecord& w) override {}
   bool PassesWhenReady() const override { return false; }
   bool NoticesCalls() const override { return false; }

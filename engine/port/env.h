@@ -287,7 +287,9 @@ class Env {
   // suspended nor stopped, oldest first.
   virtual void RunPendingCalls() = 0;
   // Called (from a worker thread) whenever a view call becomes pending and
-  // the window thread may need to run RunPendingCalls.
+  // the window thread may need to run RunPendingCalls. Once this returns,
+  // the hook it replaced is not running and never runs again. The hook must
+  // not call back into the Env.
   virtual void SetCallPostedHook(std::function<void()> hook) = 0;
 
   // --- Observation (any thread) ----------------------------------------------

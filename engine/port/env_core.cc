@@ -42,7 +42,7 @@ void EnvCore::StopEveryWorker() {
     if (w->exited) continue;
     w->stopped = true;
     DropCall(*w);
-    w->cv.notify_one();
+    scheduler_->Wake(*this, *w);
   }
   scheduler_->UnwindAll(*this);
 }
@@ -323,7 +323,7 @@ void EnvCore::CallOnWindowThread(const std::function<void()>& call) {
   PendingCall pc;
   pc.worker = &w;
   pc.fn = &call;
-  const bool notice = scheduler_->NoticesCalls() && callPostedHook_;
+  const bool notice = scheduler_->NoticesCalls() && hookSet_;
   const bool tell = calls_.Post(&pc, notice);
   w.call = &pc;
   // A view call's round trip is two records: posted (the worker now waits
@@ -332,9 +332,8 @@ void EnvCore::CallOnWindowThread(const std::function<void()>& call) {
   w.block = Block::kViewCall;
   w.sinceUs = clock_->NowUs();
   Record(EventKind::kCallPosted, w.id, kNoObject, 0, 0, 0, w.sinceUs);
-  if (tell) callPostedHook_();
   try {
-    scheduler_->AwaitCall(*this, w);
+    scheduler_->AwaitCall(*this, w, tell);
     // Suspended meanwhile: held here until Resume.
     w.parkSeq = nextParkSeq_++;
     scheduler_->Park(*this, w);
@@ -369,7 +368,7 @@ void EnvCore::Unexcluded(const std::function<void()>& io) {
 void EnvCore::RunUnexcluded(WorkerRecord& w, const std::function<void()>& io) {
   SetBlock(w, Block::kIo, kNoObject);
   current_->holdsLayer = false;
-  mu_.Unlock();
+  UnlockAndWake();
   try {
     io();
   } catch (...) {
@@ -425,7 +424,7 @@ void EnvCore::ThreadMain(WorkerRecord* w) {
   Record(EventKind::kExited, w->id);
   scheduler_->Exited(*this, *w);
   current_ = nullptr;
-  mu_.Unlock();
+  UnlockAndWake();
 }
 
 WorkerId EnvCore::CreateWorker(std::string name, std::function<void()> routine,
@@ -477,12 +476,12 @@ void EnvCore::ResumeLocked(WorkerRecord& w) {
   if (w.exited || !w.suspended) return;
   w.suspended = false;
   Record(EventKind::kResumed, w.id);
-  w.cv.notify_one();
+  scheduler_->Wake(*this, w);
   // Its call, held back while it was suspended, may run now.
   if (w.call == nullptr || w.call->done || !scheduler_->NoticesCalls() ||
-      !callPostedHook_)
+      !hookSet_)
     return;
-  if (calls_.ClaimNotice()) callPostedHook_();
+  if (calls_.ClaimNotice()) TellWindowThread();
 }
 
 void EnvCore::StopEachLocked(const std::vector<WorkerId>& ids) {
@@ -495,7 +494,7 @@ void EnvCore::StopLocked(WorkerRecord& w) {
   w.stopped = true;
   Record(EventKind::kStopped, w.id);
   DropCall(w);
-  w.cv.notify_one();
+  scheduler_->Wake(*this, w);
 }
 
 // A worker may give these commands too: it holds the layer lock already.
@@ -583,8 +582,16 @@ void EnvCore::RunPendingCalls() {
 
 void EnvCore::SetCallPostedHook(std::function<void()> hook) {
   LayerLock lk(mu_);
-  callPostedHook_ = std::move(hook);
+  hookSet_ = static_cast<bool>(hook);
   calls_.ForgetNotice();
+  // Once this returns, the hook replaced runs nowhere any more.
+  LayerLock hookLock(hookMu_);
+  callPostedHook_.swap(hook);
+}
+
+void EnvCore::TellWindowThread() {
+  LayerLock lk(hookMu_);
+  if (callPostedHook_) callPostedHook_();
 }
 
 void EnvCore::SetSleepScale(double scale) {
@@ -595,6 +602,28 @@ void EnvCore::SetSleepScale(double scale) {
 void EnvCore::FailThreadCreationAfter(int successes) {
   LayerLock lk(mu_);
   creationsBeforeFailure_ = std::max(-1, successes);
+}
+
+void EnvCore::WakeOnUnlock(WorkerRecord& target) {
+  owedWakes_.push_back(&target);
+}
+
+void EnvCore::UnlockAndWake(bool tell) {
+  if (owedWakes_.empty()) {
+    mu_.Unlock();
+    if (tell) TellWindowThread();
+    return;
+  }
+  // Swapped with a buffer of this thread's own, so neither allocates once
+  // both have grown.
+  thread_local std::vector<WorkerRecord*> batch;
+  batch.swap(owedWakes_);
+  wakesInFlight_.fetch_add(1);
+  mu_.Unlock();
+  if (tell) TellWindowThread();
+  for (WorkerRecord* w : batch) w->wake.Release();
+  batch.clear();
+  wakesInFlight_.fetch_sub(1);
 }
 
 void EnvCore::Reap() {
@@ -612,6 +641,9 @@ void EnvCore::Reap() {
   }
   // An exited worker only returns from its thread function: joins are short.
   for (auto& w : finished) w->thread.join();
+  // A worker that owed one of them a wake-up may still be giving it.
+  if (!finished.empty())
+    while (wakesInFlight_.load() != 0) std::this_thread::yield();
 }
 
 }  // namespace varnel::port

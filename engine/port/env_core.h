@@ -8,7 +8,7 @@
 //
 // The layer lock `mu_` guards every field below and every worker record;
 // a worker holds it whenever it computes and lets go of it only inside a
-// checkpoint (a condition-variable wait) or in Unexcluded. A command of the
+// checkpoint (a wait) or in Unexcluded. A command of the
 // window thread takes it for a few instructions, so it always sees every
 // worker parked at a checkpoint and its marks take effect before the worker
 // can change anything else. Every wait loop re-checks its condition.
@@ -46,7 +46,10 @@ struct WorkerRecord {
   WorkerTag tag;
   std::function<void()> routine;
   std::thread thread;
-  std::condition_variable cv;  // the worker parks on it
+  std::condition_variable cv;  // it parks on it on the simulated clock
+  // It parks on it on the real clock, with the layer lock let go of
+  // first, for the reason given at callOver.
+  BlockingSignal wake;
   // Released once its view call is over or dropped (free-running only).
   // Not the layer lock's condition variable: glibc marks the mutex of one
   // contended for whoever comes back from it, and every later unlock of
@@ -163,6 +166,8 @@ class EnvCore : public Env {
   bool RunOneCallHoldingLayer() REQUIRES(mu_);
   bool RunOneCallWithoutLayer() EXCLUDES(mu_);
   PendingCall* TakeRunnableCall();
+  // Calls the call-posted hook, if one is set.
+  void TellWindowThread() EXCLUDES(hookMu_);
   // Whether RunOneCallHoldingLayer would carry out a call now.
   bool AnyRunnableCall() REQUIRES(mu_);
   void FinishCall(PendingCall* pc);
@@ -170,6 +175,14 @@ class EnvCore : public Env {
   void StopEveryWorker() REQUIRES(mu_);
   // Joins the threads of workers that have exited.
   void Reap() EXCLUDES(mu_);
+  // A worker that makes another ready wakes it only once it lets go of the
+  // layer lock itself: woken at once, the other would run only to wait for
+  // that lock, a second sleep and wake-up for nothing.
+  void WakeOnUnlock(WorkerRecord& target) REQUIRES(mu_);
+  // Lets go of the layer lock, then tells the window thread of a call if
+  // `tell` (first: the worker waits for it) and gives the wake-ups owed.
+  // Every worker lets go of the layer lock here.
+  void UnlockAndWake(bool tell = false) RELEASE(mu_);
   WorkerRecord* Find(WorkerId id) REQUIRES(mu_);
   void ThreadMain(WorkerRecord* w) EXCLUDES(mu_);
 
@@ -202,9 +215,18 @@ class EnvCore : public Env {
   EventRing events_;     // its own lock, held for a record or a swap
   std::uint64_t nextParkSeq_ GUARDED_BY(mu_) = 1;
   std::list<std::unique_ptr<WorkerRecord>> workers_ GUARDED_BY(mu_);
+  std::vector<WorkerRecord*> owedWakes_ GUARDED_BY(mu_);
+  // Batches of owed wake-ups being given without the layer lock; a record
+  // taken out of workers_ is destroyed only once none is left.
+  std::atomic<int> wakesInFlight_{0};
   std::vector<std::weak_ptr<Semaphore>> semaphores_ GUARDED_BY(mu_);
   std::vector<std::weak_ptr<Mutex>> mutexes_ GUARDED_BY(mu_);
-  std::function<void()> callPostedHook_ GUARDED_BY(mu_);
+  // The hook has a lock of its own, so a worker tells the window thread of
+  // its call after it has let go of the layer lock; the layer lock is taken
+  // before it, never after.
+  LayerMutex hookMu_;
+  std::function<void()> callPostedHook_ GUARDED_BY(hookMu_);
+  bool hookSet_ GUARDED_BY(mu_) = false;
   std::condition_variable exitedCv_;  // a worker has left its routine
   double sleepScale_ GUARDED_BY(mu_) = 1.0;
   WorkerId nextId_ GUARDED_BY(mu_) = 1;
@@ -229,10 +251,14 @@ class Scheduler {
   // `object` (a semaphore with a unit, or a free mutex) can serve a waiter.
   virtual void Available(EnvCore& core, const void* object)
       REQUIRES(core.mu_) = 0;
+  // Something `w` may be parked for has changed: lets it look again.
+  virtual void Wake(EnvCore& core, WorkerRecord& w) REQUIRES(core.mu_) = 0;
   // `w` was just suspended.
   virtual void Suspended(EnvCore& core, WorkerRecord& w) REQUIRES(core.mu_) = 0;
   // The call of `w` is queued; returns once it may be over (or dropped).
-  virtual void AwaitCall(EnvCore& core, WorkerRecord& w) REQUIRES(core.mu_) = 0;
+  // With `tell`, the window thread is to be told of it (TellWindowThread).
+  virtual void AwaitCall(EnvCore& core, WorkerRecord& w, bool tell)
+      REQUIRES(core.mu_) = 0;
   // The call of `w` is over or dropped.
   virtual void CallOver(WorkerRecord& w) = 0;
   // Whether a worker whose wait is over before it begins goes on without

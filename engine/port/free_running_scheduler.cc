@@ -5,16 +5,27 @@
 namespace varnel::port {
 
 void FreeRunningScheduler::AwaitFirstRun(EnvCore& core, WorkerRecord& w) {
-  while (!core.Ready(w)) core.mu_.Wait(w.cv);
+  while (!core.Ready(w)) {
+    core.UnlockAndWake();
+    w.wake.Acquire();
+    core.mu_.Lock();
+  }
 }
 
 void FreeRunningScheduler::Park(EnvCore& core, WorkerRecord& w) {
+  // Whatever may make `w` ready changes under the layer lock and then
+  // wakes it, so a change after the look below leaves its unit in the
+  // signal and the wait returns at once. A unit left from an earlier
+  // wake-up only makes it look once more.
   while (!core.Ready(w)) {
-    if (w.block == Block::kSleeping && !w.suspended && !w.stopped) {
-      core.mu_.WaitUntil(w.cv, RealClock::TimePointOf(w.wakeAtUs));
-    } else {
-      core.mu_.Wait(w.cv);
-    }
+    const bool timed =
+        w.block == Block::kSleeping && !w.suspended && !w.stopped;
+    const BlockingSignal::TimePoint deadline =
+        timed ? RealClock::TimePointOf(w.wakeAtUs)
+              : BlockingSignal::TimePoint::max();
+    core.UnlockAndWake();
+    w.wake.AcquireUntil(deadline);
+    core.mu_.Lock();
     // Suspended after it was woken: the unit or mutex goes to another.
     if (w.woken && !core.Ready(w)) HandOnWake(core, w);
   }
@@ -25,7 +36,7 @@ void FreeRunningScheduler::Park(EnvCore& core, WorkerRecord& w) {
 
 bool FreeRunningScheduler::Yield(EnvCore& core, WorkerRecord& w) {
   core.SetBlock(w, Block::kSleeping, kNoObject);
-  core.mu_.Unlock();
+  core.UnlockAndWake();
   std::this_thread::yield();
   core.mu_.Lock();
   core.SetBlock(w, Block::kRunning, kNoObject);
@@ -51,7 +62,15 @@ void FreeRunningScheduler::Available(EnvCore& core, const void* object) {
   // while they wait for their destination lock, which costs the saturated
   // pipeline about 7% of its items.
   if (pick->block == Block::kMutex) pick->mutex->owner_ = pick->id;
-  pick->cv.notify_one();
+  Wake(core, *pick);
+}
+
+void FreeRunningScheduler::Wake(EnvCore& core, WorkerRecord& w) {
+  if (core.CallerHoldsLayer()) {
+    core.WakeOnUnlock(w);
+  } else {
+    w.wake.Release();
+  }
 }
 
 void FreeRunningScheduler::HandOnWake(EnvCore& core, WorkerRecord& w) {
@@ -68,8 +87,9 @@ void FreeRunningScheduler::Suspended(EnvCore& core, WorkerRecord& w) {
     HandOnWake(core, w);
 }
 
-void FreeRunningScheduler::AwaitCall(EnvCore& core, WorkerRecord& w) {
-  core.mu_.Unlock();
+void FreeRunningScheduler::AwaitCall(EnvCore& core, WorkerRecord& w,
+                                     bool tell) {
+  core.UnlockAndWake(tell);
   w.callOver.Acquire();
   core.mu_.Lock();
 }

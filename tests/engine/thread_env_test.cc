@@ -475,6 +475,51 @@ TEST(ThreadEnvViewCalls, ManyWorkersCallsRunOnceInOrderOnTheWindowThread) {
   EXPECT_EQ(offThread.load(), 0);
 }
 
+// Workers tell the window thread of their calls after they have let go of
+// the layer lock, while the window thread replaces the hook again and
+// again: once SetCallPostedHook returns, the hook it replaced never runs
+// (the window's own hook points at a widget that may be gone by then).
+TEST(ThreadEnvViewCalls, AReplacedHookNeverRunsAfterItsReplacementReturns) {
+  constexpr int kWorkers = 4;
+  constexpr int kSwaps = 3000;
+  struct Target {
+    std::atomic<bool> retired{false};
+  };
+  std::counting_semaphore<> posted{0};
+  std::atomic<int> late{0};
+  std::atomic<long> calls{0};
+  ThreadEnv env;
+  const auto hookFor = [&](Target* t) {
+    // It looks at its target last, after letting others run, so a
+    // replacement that does not wait for a hook under way is seen.
+    return [&, t] {
+      posted.release();
+      std::this_thread::yield();
+      if (t->retired.load()) ++late;
+    };
+  };
+  auto current = std::make_unique<Target>();
+  env.SetCallPostedHook(hookFor(current.get()));
+  std::vector<WorkerId> ids;
+  for (int k = 0; k < kWorkers; ++k) {
+    ids.push_back(env.CreateWorker("caller", [&] {
+      for (;;) env.CallOnWindowThread([&] { ++calls; });
+    }));
+  }
+  for (int i = 0; i < kSwaps; ++i) {
+    (void)posted.try_acquire_for(1ms);
+    env.RunPendingCalls();
+    auto next = std::make_unique<Target>();
+    env.SetCallPostedHook(hookFor(next.get()));
+    current->retired = true;
+    current = std::move(next);  // the replaced target is freed here
+  }
+  for (WorkerId id : ids) env.Stop(id);
+  env.SetCallPostedHook(nullptr);
+  EXPECT_EQ(late.load(), 0);
+  EXPECT_GT(calls.load(), kSwaps / 2) << "the workers' calls did not flow";
+}
+
 // Sleep(0) lets the others run: a worker spinning on Sleep(0) until a
 // second worker has run would spin forever if it kept the layer lock.
 TEST(ThreadEnvSleep, SleepZeroLetsTheOthersRun) {

@@ -5,7 +5,7 @@
 namespace varnel::stress {
 
 WindowPump::WindowPump(port::Env& env) : env_(env) {
-  // Never calls into the Env: the worker holds the layer's lock here.
+  // Never calls into the Env: the worker holds the hook's lock here.
   env_.SetCallPostedHook([this] {
     {
       std::lock_guard<std::mutex> lk(mu_);
@@ -27,7 +27,7 @@ bool WindowPump::PumpUntil(const std::function<bool()>& done,
     const Clock::time_point now = Clock::now();
     if (now >= deadline) return done && done();
     // The Env is never called with mu_ held: the hook takes mu_ under the
-    // layer's lock.
+    // hook's lock, which SetCallPostedHook takes.
     std::unique_lock<std::mutex> lk(mu_);
     posted_.wait_until(lk,
                        done ? std::min(deadline, now + kLookAgain) : deadline,

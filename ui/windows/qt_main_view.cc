@@ -55,8 +55,8 @@ void QtMainView::EnableButton(int buttonId, bool enabled) {
 
 WindowCallPump::WindowCallPump(port::Env& env, QObject* parent)
     : QObject(parent), env_(env) {
-  // The hook runs on a worker thread while the Env holds its lock; the
-  // destructor removes it under the same lock, so `this` is alive whenever
+  // The hook runs on a worker thread; the destructor removes it, and once
+  // the removal returns the hook runs nowhere, so `this` is alive whenever
   // it runs. It only queues: it never calls back into the Env. One queued
   // run carries out every call pending by then, so while one is queued,
   // later calls need none of their own.
