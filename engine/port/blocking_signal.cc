@@ -65,6 +65,11 @@ bool BlockingSignal::AcquireUntil(TimePoint deadline) {
   }
 }
 
+bool BlockingSignal::TryAcquire() {
+  int s = kSet;
+  return state_.compare_exchange_strong(s, kEmpty, std::memory_order_acquire);
+}
+
 void BlockingSignal::Release() {
   if (state_.exchange(kSet, std::memory_order_release) == kWaited)
     FutexWakeOne(&state_);
@@ -76,6 +81,13 @@ bool BlockingSignal::AcquireUntil(TimePoint deadline) {
   std::unique_lock<std::mutex> lk(mu_);
   // Re-checked after every wake-up.
   if (!cv_.wait_until(lk, deadline, [this] { return set_; })) return false;
+  set_ = false;
+  return true;
+}
+
+bool BlockingSignal::TryAcquire() {
+  std::lock_guard<std::mutex> lk(mu_);
+  if (!set_) return false;
   set_ = false;
   return true;
 }

@@ -39,6 +39,8 @@ class BlockingSignal final {
   BlockingSignal(const BlockingSignal&) = delete;
   BlockingSignal& operator=(const BlockingSignal&) = delete;
 
+  // Takes the unit if it is there, without waiting.
+  bool TryAcquire();
   // Waits for the unit and takes it.
   void Acquire() { AcquireUntil(TimePoint::max()); }
   // Waits for the unit at most until `deadline`; true when it took it.

@@ -1,8 +1,20 @@
 #include "port/free_running_scheduler.h"
 
+#include <chrono>
+#include <cstdint>
 #include <thread>
 
+#include "port/brief_spin.h"
+
 namespace varnel::port {
+
+namespace {
+
+// The longest the window thread keeps waiting for further calls in one
+// RunPendingCalls, a tenth of a frame.
+constexpr auto kLingerLimit = std::chrono::microseconds(1600);
+
+}  // namespace
 
 void FreeRunningScheduler::AwaitFirstRun(EnvCore& core, WorkerRecord& w) {
   while (!core.Ready(w)) {
@@ -90,7 +102,11 @@ void FreeRunningScheduler::Suspended(EnvCore& core, WorkerRecord& w) {
 void FreeRunningScheduler::AwaitCall(EnvCore& core, WorkerRecord& w,
                                      bool tell) {
   core.UnlockAndWake(tell);
-  w.callOver.Acquire();
+  // A window thread carrying out calls now reaches this one within
+  // microseconds; one busy elsewhere (painting, say) may take a frame.
+  const bool soon = carryingOut_.load(std::memory_order_relaxed);
+  if (!(soon && SpinBriefly([&] { return w.callOver.TryAcquire(); })))
+    w.callOver.Acquire();
   core.mu_.Lock();
 }
 
@@ -100,7 +116,24 @@ void FreeRunningScheduler::CallOver(WorkerRecord& w) {
 
 void FreeRunningScheduler::RunPendingCalls(EnvCore& core) {
   core.calls_.NoticeTaken();
-  while (core.RunOneCallWithoutLayer()) {
+  carryingOut_.store(true, std::memory_order_relaxed);
+  struct Done {
+    std::atomic<bool>& flag;
+    ~Done() { flag.store(false, std::memory_order_relaxed); }
+  } done{carryingOut_};
+  // A worker whose call was just carried out usually posts its next one
+  // within microseconds: the window thread waits that long for it before it
+  // goes back to its event loop, so neither side sleeps between the calls
+  // of one transfer. It keeps this up for at most kLingerLimit, so its
+  // event loop is never held up for long by a stream of calls.
+  const auto until = std::chrono::steady_clock::now() + kLingerLimit;
+  for (;;) {
+    while (core.RunOneCallWithoutLayer()) {
+    }
+    const std::uint64_t seen = core.calls_.Posted();
+    if (std::chrono::steady_clock::now() >= until ||
+        !SpinBriefly([&] { return core.calls_.Posted() != seen; }))
+      return;
   }
 }
 

@@ -9,6 +9,8 @@
 // are carried out by the window thread without the layer lock while the
 // worker waits for its call away from it.
 
+#include <atomic>
+
 #include "port/env_core.h"
 
 namespace varnel::port {
@@ -36,6 +38,9 @@ class FreeRunningScheduler final : public Scheduler {
  private:
   // Passes a wake-up that `w` cannot use on to the next waiter.
   void HandOnWake(EnvCore& core, WorkerRecord& w) REQUIRES(core.mu_);
+
+  // Whether the window thread is inside RunPendingCalls.
+  std::atomic<bool> carryingOut_{false};
 };
 
 }  // namespace varnel::port

@@ -7,6 +7,7 @@ namespace varnel::port {
 bool ViewCallQueue::Post(PendingCall* pc, bool notice) {
   LayerLock lk(mu_);
   calls_.push_back(pc);
+  posted_.fetch_add(1, std::memory_order_release);
   if (!notice || noticePosted_) return false;
   noticePosted_ = true;
   return true;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 
@@ -58,11 +59,17 @@ class ViewCallQueue {
   // the next call sees the worker suspended or not, never in between.
   void SetUnderLock(std::atomic<bool>& flag, bool value) EXCLUDES(mu_);
   std::size_t Size() EXCLUDES(mu_);
+  // How many calls have been posted so far; read without the lock, to see
+  // whether one came since an earlier reading.
+  std::uint64_t Posted() const {
+    return posted_.load(std::memory_order_acquire);
+  }
 
  private:
   LayerMutex mu_;
   std::deque<PendingCall*> calls_ GUARDED_BY(mu_);
   bool noticePosted_ GUARDED_BY(mu_) = false;
+  std::atomic<std::uint64_t> posted_{0};
 };
 
 }  // namespace varnel::port

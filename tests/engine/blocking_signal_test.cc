@@ -36,6 +36,12 @@ TEST(BlockingSignalTest, KeepsOneUnitAcrossGiftsAndRunOutWaits) {
   s.Release();
   s.Acquire();
   EXPECT_FALSE(s.AcquireUntil(Steady::now()));
+  // A look without waiting takes a unit given, and only one.
+  EXPECT_FALSE(s.TryAcquire());
+  s.Release();
+  s.Release();
+  EXPECT_TRUE(s.TryAcquire());
+  EXPECT_FALSE(s.TryAcquire());
 }
 
 // Two threads hand a turn back and forth through two signals, the waiting

@@ -520,6 +520,45 @@ TEST(ThreadEnvViewCalls, AReplacedHookNeverRunsAfterItsReplacementReturns) {
   EXPECT_GT(calls.load(), kSwaps / 2) << "the workers' calls did not flow";
 }
 
+// The window thread waits a little for further calls before it goes back
+// to its event loop, but never for good: RunPendingCalls returns while
+// workers keep posting calls as fast as they can, and while a suspended
+// worker's call waits in the queue (it must not count as one to run).
+TEST(ThreadEnvViewCalls, RunPendingCallsReturnsWhileCallsKeepComing) {
+  constexpr int kPosters = 3;
+  constexpr int kRounds = 300;
+  ThreadEnv env;
+  std::atomic<long> calls{0};
+  // First a worker whose call is posted and then held: nothing has carried
+  // calls out yet, so it stays queued.
+  const WorkerId held = env.CreateWorker("held", [&] {
+    for (;;) env.CallOnWindowThread([] {});
+  });
+  std::string dump;
+  ASSERT_TRUE(Settles(
+      env,
+      [&](const Snapshot& s) {
+        const WorkerInfo* w = s.FindWorker(held);
+        return w != nullptr && w->block == Block::kViewCall;
+      },
+      &dump))
+      << dump;
+  env.Suspend(held);
+  std::vector<WorkerId> ids{held};
+  for (int k = 0; k < kPosters; ++k) {
+    ids.push_back(env.CreateWorker("caller", [&] {
+      for (;;) env.CallOnWindowThread([&] { ++calls; });
+    }));
+  }
+  // A RunPendingCalls that never returns fails the test by its time limit.
+  for (int round = 0; round < kRounds; ++round) {
+    env.RunPendingCalls();
+    std::this_thread::yield();
+  }
+  EXPECT_GT(calls.load(), 0) << "no call was carried out";
+  env.StopEach(ids);
+}
+
 // Sleep(0) lets the others run: a worker spinning on Sleep(0) until a
 // second worker has run would spin forever if it kept the layer lock.
 TEST(ThreadEnvSleep, SleepZeroLetsTheOthersRun) {
