@@ -609,18 +609,17 @@ void EnvCore::WakeOnUnlock(WorkerRecord& target) {
 }
 
 void EnvCore::UnlockAndWake(bool tell) {
-  if (owedWakes_.empty()) {
-    mu_.Unlock();
-    if (tell) TellWindowThread();
-    return;
-  }
   // Swapped with a buffer of this thread's own, so neither allocates once
   // both have grown.
   thread_local std::vector<WorkerRecord*> batch;
-  batch.swap(owedWakes_);
-  wakesInFlight_.fetch_add(1);
+  const bool owes = !owedWakes_.empty();
+  if (owes) {
+    batch.swap(owedWakes_);
+    wakesInFlight_.fetch_add(1);
+  }
   mu_.Unlock();
   if (tell) TellWindowThread();
+  if (!owes) return;
   for (WorkerRecord* w : batch) w->wake.Release();
   batch.clear();
   wakesInFlight_.fetch_sub(1);

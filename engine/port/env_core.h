@@ -8,10 +8,10 @@
 //
 // The layer lock `mu_` guards every field below and every worker record;
 // a worker holds it whenever it computes and lets go of it only inside a
-// checkpoint (a wait) or in Unexcluded. A command of the
-// window thread takes it for a few instructions, so it always sees every
-// worker parked at a checkpoint and its marks take effect before the worker
-// can change anything else. Every wait loop re-checks its condition.
+// checkpoint (a wait) or in Unexcluded. A command of the window thread
+// takes it for a few instructions, so it always sees every worker parked at
+// a checkpoint and its marks take effect before the worker can change
+// anything else. Every wait loop re-checks its condition.
 
 #include <atomic>
 #include <chrono>

@@ -3,11 +3,11 @@
 // The scheduling of real threads: every worker runs when it can, parked on
 // its own signal with the layer lock let go of. A unit or a freed mutex
 // wakes one waiter, the one that parked first (one unit serves one worker;
-// waking them all only makes them fight over the layer lock), and a freed mutex
-// is handed to that waiter at once. A waiter that cannot use its wake-up after
-// all (suspended or stopped meanwhile) hands it on, so none is lost. View calls
-// are carried out by the window thread without the layer lock while the
-// worker waits for its call away from it.
+// waking them all only makes them fight over the layer lock), and a freed
+// mutex is handed to that waiter at once. A waiter that cannot use its
+// wake-up after all (suspended or stopped meanwhile) hands it on, so none is
+// lost. View calls are carried out by the window thread without the layer
+// lock while the worker waits for its call away from it.
 
 #include <atomic>
 
