@@ -31,6 +31,7 @@
 #include "inspector/state_colors.h"
 #include "inspector/timeline_view.h"
 #include "inspector/trace_export.h"
+#include "paint/backing_store_headroom.h"
 #include "paint/cell_picture_delegate.h"
 #include "stage_route.h"
 
@@ -142,6 +143,8 @@ InspectorWindow::InspectorWindow(RunRecorder& recorder,
       recorder_(recorder),
       simulationControl_(simulation) {
   setObjectName(QStringLiteral("inspector"));
+  // A window the user widens to see more columns and rows.
+  new BackingStoreHeadroom(this);
 
   stall_ = new QLabel(this);
   stall_->setWordWrap(true);
