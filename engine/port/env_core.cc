@@ -1,5 +1,7 @@
 #include "port/env_core.h"
 
+#include "port/background_thread.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -405,6 +407,7 @@ void EnvCore::NoteItem(bool entered, int buffer, std::uint64_t item) {
 }
 
 void EnvCore::ThreadMain(WorkerRecord* w) {
+  RunAsBackgroundThread();
   mu_.Lock();
   Current cur{this, w, true};
   current_ = &cur;

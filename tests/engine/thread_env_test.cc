@@ -23,6 +23,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "port/sim_env.h"
 #include "port/sync_objects.h"
 #include "port/thread_env.h"
@@ -587,6 +591,28 @@ TEST(ThreadEnvSleep, SleepZeroLetsTheOthersRun) {
       << dump;
   EXPECT_LT(spins.load(), kSpinLimit) << "Sleep(0) never let the other run";
 }
+
+#if defined(__linux__)
+// Workers are background work for the system's scheduler, so a dozen of
+// them woken at once do not take the processor from the window thread;
+// the window thread itself stays as it was.
+TEST(ThreadEnvWorkers, RunAsBackgroundWorkAndLeaveTheWindowThreadAlone) {
+  ThreadEnv env;
+  auto never = env.CreateSemaphore(0, 1, "never");
+  int policy = -1;  // under the layer lock
+  const WorkerId w = env.CreateWorker("w", [&] {
+    policy = sched_getscheduler(0);
+    env.Wait(*never);
+  });
+  std::string dump;
+  ASSERT_TRUE(Settles(
+      env, [&](const Snapshot& s) { return ParkedOn(s, w, never->id()); },
+      &dump))
+      << dump;
+  EXPECT_EQ(policy, SCHED_BATCH);
+  EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER);
+}
+#endif
 
 // Inspect and object creation from inside a worker, on both Envs: the
 // worker already holds the layer lock, and neither call may wait for it.
