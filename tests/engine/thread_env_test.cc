@@ -597,6 +597,7 @@ TEST(ThreadEnvSleep, SleepZeroLetsTheOthersRun) {
 // them woken at once do not take the processor from the window thread;
 // the window thread itself stays as it was.
 TEST(ThreadEnvWorkers, RunAsBackgroundWorkAndLeaveTheWindowThreadAlone) {
+  const int windowPolicy = sched_getscheduler(0);
   ThreadEnv env;
   auto never = env.CreateSemaphore(0, 1, "never");
   int policy = -1;  // under the layer lock
@@ -610,7 +611,7 @@ TEST(ThreadEnvWorkers, RunAsBackgroundWorkAndLeaveTheWindowThreadAlone) {
       &dump))
       << dump;
   EXPECT_EQ(policy, SCHED_BATCH);
-  EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER);
+  EXPECT_EQ(sched_getscheduler(0), windowPolicy);
 }
 #endif
 
