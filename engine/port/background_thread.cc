@@ -10,8 +10,7 @@ namespace varnel::port {
 void RunAsBackgroundThread() {
 #if defined(__linux__)
   // The same niceness, without pre-empting at wake-up; needs no privilege.
-  sched_param param{};
-  param.sched_priority = 0;
+  const sched_param param{};
   pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
 #endif
 }

@@ -1,12 +1,12 @@
 #include "port/env_core.h"
 
-#include "port/background_thread.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <system_error>
+
+#include "port/background_thread.h"
 
 namespace varnel::port {
 
