@@ -82,9 +82,7 @@ TEST(DialogFontTest, NinePointsWithChineseGlyphs) {
 struct Built {
   QDialog dialog;
   ControlMap map;
-  DialogUnitScale scale;
-  explicit Built(const res::DialogTemplate& t)
-      : map(BuildDialog(dialog, t)), scale(ScaleOf(dialog)) {}
+  explicit Built(const res::DialogTemplate& t) : map(BuildDialog(dialog, t)) {}
 };
 
 // Every dialog at its known size in pixels with the installed font, and
@@ -328,12 +326,34 @@ constexpr ControlSpec kOtherControls[] = {
 constexpr res::DialogTemplate kOtherTemplate = {4242, "测试", 170,
                                                 100,  9,      kOtherControls};
 
+// Where the controls of kOtherTemplate lie, worked out by hand from the
+// dialog units of the 9-point font (1.6556 x 1.7578 px, measured above):
+// each edge is its dialog-unit coordinate times the unit, rounded; e.g. the
+// first radio button's left edge 10 x 1.6556 = 16.6 -> 17, its right edge
+// 60 x 1.6556 = 99.3 -> 99 (width 82), its top 10 x 1.7578 = 17.6 -> 18
+// and bottom 20 x 1.7578 = 35.2 -> 35 (height 17). Every text of the
+// template fits these units, so none of them grows.
+TEST(DialogBuilderTest, OtherKindsLieWhereTheirDialogUnitsSay) {
+  struct Place {
+    int id;
+    QRect rect;
+  };
+  const Place places[] = {
+      {1100, {17, 18, 82, 17}},   {1101, {17, 39, 82, 17}},
+      {1102, {17, 60, 82, 17}},   {1103, {17, 81, 82, 17}},
+      {1110, {116, 18, 50, 21}},  {1111, {166, 18, 16, 21}},
+      {1112, {116, 53, 132, 21}}, {1113, {116, 88, 149, 17}},
+      {1114, {17, 105, 82, 16}},  {1115, {17, 123, 82, 16}},
+      {1116, {116, 123, 50, 21}}, {res::kIdCancel, {182, 141, 83, 24}},
+  };
+  Built b(kOtherTemplate);
+  EXPECT_EQ(b.dialog.minimumSize(), QSize(281, 176));
+  for (const Place& p : places)
+    EXPECT_EQ(b.map.Find(p.id)->geometry(), p.rect) << p.id;
+}
+
 TEST(DialogBuilderTest, OtherKinds) {
   Built b(kOtherTemplate);
-  for (const ControlSpec& c : kOtherControls)
-    EXPECT_EQ(b.map.Find(c.id)->geometry(),
-              ToPixels(b.scale, c.x, c.y, c.w, c.h))
-        << c.id;
 
   // Two exclusive radio groups.
   auto* r0 = b.map.Get<QRadioButton>(1100);

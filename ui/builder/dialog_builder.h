@@ -1,45 +1,23 @@
 #pragma once
 
-// Turns a dialog template (resources/dialog_template.h) into widgets.
-//
-// Dialog units are converted to pixels from the dialog font's metrics, as
-// the classic dialog manager does: one horizontal unit is a quarter of the
-// average width of the Latin letters, one vertical unit an eighth of the
-// font height. A dialog therefore keeps its proportions on any font and DPI.
-// Where a template's texts need more room than these units give (a Chinese
-// font draws its glyphs wider than its Latin letters), the units of that
-// dialog grow until each text fits before the next control. Then a static
-// text that is still too tall grows downwards into free room, and a group
-// box reaches around the controls it holds.
+// Turns a dialog template (resources/dialog_template.h) into widgets: the
+// one function every template-made window is built by. Its parts, one job
+// each: the widget of each kind (builder/control_factory.h), dialog units
+// (builder/dialog_units.h), texts fitted into their controls
+// (builder/text_fit.h), the layout kept at the display scale and language
+// (builder/template_layout.h), and the Enter key (builder/dialog_keys.h).
 
-#include <QFont>
-#include <QRect>
+#include <QObject>
 #include <map>
 
+#include "builder/control_factory.h"
+#include "builder/dialog_units.h"
 #include "dialog_template.h"
 
 class QDialog;
 class QWidget;
 
 namespace varnel::ui {
-
-struct DialogUnitScale {
-  double x = 0;  // pixels per horizontal dialog unit
-  double y = 0;  // pixels per vertical dialog unit
-};
-
-// The dialog font at `pointSize`, with fallbacks that have Chinese glyphs.
-QFont DialogFont(int pointSize);
-DialogUnitScale ScaleForFont(const QFont& font);
-// The rectangle whose edges are the rounded scaled edges of x, y, w, h.
-QRect ToPixels(const DialogUnitScale& scale, int x, int y, int w, int h);
-// The scale a dialog made by BuildDialog uses.
-DialogUnitScale ScaleOf(const QDialog& dialog);
-
-// A trackbar with tooltips shows its value while it is dragged, worded by
-// this property of the slider: a QString with %1 for the value ("%1" when
-// unset).
-inline constexpr char kValueTipProperty[] = "varnelValueTip";
 
 // The controls of a built dialog, by ID.
 class ControlMap {
@@ -58,9 +36,7 @@ class ControlMap {
 // Builds every control of `t` as a child of `dialog` in template order (tab
 // order), sets the caption, font and fixed size at the display scale (and
 // again whenever it changes: builder/display_scale.h), and returns the
-// controls that have an ID. Widget classes by kind: QGroupBox, QLabel,
-// QListWidget, QProgressBar, QPushButton, QRadioButton, QLineEdit,
-// BrowseEdit, UpDown, QSlider. The caption and texts are shown in the
+// controls that have an ID. The caption and texts are shown in the
 // language in effect, and again, with the dialog laid out anew, whenever
 // it changes (builder/source_text.h).
 ControlMap BuildDialog(QDialog& dialog, const res::DialogTemplate& t);
