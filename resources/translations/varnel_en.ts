@@ -739,20 +739,38 @@ from %3 s, for %4</translation>
 <context>
     <name>varnel::ui::InspectorWindow</name>
     <message>
-        <source>缩放（也可按住 Ctrl 滚动鼠标滚轮）</source>
-        <translation>Zoom (or hold Ctrl and turn the mouse wheel)</translation>
+        <source>导出跟踪</source>
+        <translation>Export trace</translation>
     </message>
+    <message>
+        <source>跟踪文件 (*.json)</source>
+        <translation>Trace files (*.json)</translation>
+    </message>
+</context>
+<context>
+    <name>varnel::ui::ItemStepTableModel</name>
+    <message>
+        <source>生成</source>
+        <translation>made</translation>
+    </message>
+    <message>
+        <source>放入 %1</source>
+        <translation>into %1</translation>
+    </message>
+    <message>
+        <source>从 %1 取走</source>
+        <translation>taken from %1</translation>
+    </message>
+    <message>
+        <source>从 %1 取出</source>
+        <translation>out of %1</translation>
+    </message>
+</context>
+<context>
+    <name>varnel::ui::ItemsPage</name>
     <message>
         <source>（未选择）</source>
         <translation>(none)</translation>
-    </message>
-    <message>
-        <source>只保留最近的记录：%1 之前的记录已丢弃。</source>
-        <translation>Only the latest records are kept: those before %1 were dropped.</translation>
-    </message>
-    <message>
-        <source>有 %1 条记录来不及读取，已丢失。</source>
-        <translation>%1 records could not be read in time and were lost.</translation>
     </message>
     <message>
         <source>选择一个数据项，查看它的经历。</source>
@@ -773,30 +791,6 @@ from %3 s, for %4</translation>
     <message>
         <source>仍在缓冲区中</source>
         <translation>still in a buffer</translation>
-    </message>
-    <message>
-        <source>生成</source>
-        <translation>made</translation>
-    </message>
-    <message>
-        <source>放入 %1</source>
-        <translation>into %1</translation>
-    </message>
-    <message>
-        <source>从 %1 取走</source>
-        <translation>taken from %1</translation>
-    </message>
-    <message>
-        <source>从 %1 取出</source>
-        <translation>out of %1</translation>
-    </message>
-    <message>
-        <source>导出跟踪</source>
-        <translation>Export trace</translation>
-    </message>
-    <message>
-        <source>跟踪文件 (*.json)</source>
-        <translation>Trace files (*.json)</translation>
     </message>
 </context>
 <context>
@@ -863,6 +857,21 @@ from %3 s, for %4</translation>
     <message>
         <source>载入运行</source>
         <translation>Load run</translation>
+    </message>
+</context>
+<context>
+    <name>varnel::ui::TimelinePage</name>
+    <message>
+        <source>缩放（也可按住 Ctrl 滚动鼠标滚轮）</source>
+        <translation>Zoom (or hold Ctrl and turn the mouse wheel)</translation>
+    </message>
+    <message>
+        <source>只保留最近的记录：%1 之前的记录已丢弃。</source>
+        <translation>Only the latest records are kept: those before %1 were dropped.</translation>
+    </message>
+    <message>
+        <source>有 %1 条记录来不及读取，已丢失。</source>
+        <translation>%1 records could not be read in time and were lost.</translation>
     </message>
 </context>
 </TS>

@@ -19,7 +19,7 @@
 #include "app/application.h"
 #include "inspector/inspector_window.h"
 #include "inspector/run_recorder.h"
-#include "inspector/simulation_panel.h"
+#include "inspector/pages/simulation_panel.h"
 #include "pipeline_state.h"
 #include "port/sim_env.h"
 #include "screenshot_file.h"

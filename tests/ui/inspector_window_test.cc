@@ -14,7 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "inspector/inspector_window.h"
@@ -27,15 +27,14 @@ namespace {
 
 using varnel::testing::WindowHarness;
 
-std::vector<std::vector<std::string>> Cells(const QTableWidget* table,
+std::vector<std::vector<std::string>> Cells(const QTableView* table,
                                             int columns) {
+  const QAbstractItemModel* model = table->model();
   std::vector<std::vector<std::string>> rows;
-  for (int r = 0; r < table->rowCount(); ++r) {
+  for (int r = 0; r < model->rowCount(); ++r) {
     std::vector<std::string> row;
-    for (int c = 0; c < columns; ++c) {
-      const QTableWidgetItem* item = table->item(r, c);
-      row.push_back(item ? item->text().toStdString() : "");
-    }
+    for (int c = 0; c < columns; ++c)
+      row.push_back(model->index(r, c).data().toString().toStdString());
     rows.push_back(row);
   }
   return rows;
@@ -80,7 +79,7 @@ TEST_F(InspectorWindowTest, OpensFromTheContextMenuAndCtrlI) {
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("线程观察"));
-  EXPECT_EQ(window->threadTable()->rowCount(), 0);  // before any run
+  EXPECT_EQ(window->threadTable()->model()->rowCount(), 0);  // before any run
   window->close();
   EXPECT_EQ(Open(), window);  // the same window again
   EXPECT_TRUE(window->isVisible());
@@ -102,7 +101,7 @@ TEST_F(InspectorWindowTest, PagesAreMadeOneAtATimeAfterOpening) {
     for (int tab = 0; tab < tabs->count(); ++tab) made += madeOn(tab) > 0;
     return made;
   };
-  EXPECT_EQ(window->findChildren<QTableWidget*>().size(), 1);
+  EXPECT_EQ(window->findChildren<QTableView*>().size(), 1);
   EXPECT_EQ(pagesMade(), 1);
 
   // Shown before its turn: made at once.
@@ -119,7 +118,7 @@ TEST_F(InspectorWindowTest, PagesAreMadeOneAtATimeAfterOpening) {
     tabs->setCurrentIndex(tab);
     EXPECT_EQ(madeOn(tab), made[tab]) << "tab " << tab;
   }
-  EXPECT_EQ(window->findChildren<QTableWidget*>().size(), 5);
+  EXPECT_EQ(window->findChildren<QTableView*>().size(), 5);
 }
 
 // A page made in a window already on screen is laid out as one made with
@@ -170,7 +169,12 @@ TEST_F(InspectorWindowTest, TablesShowTheRunAsWorkedOutByHand) {
                                                    {"Buffer4", "0.00", "10"}}));
   // The state colour is the same in the table as in the legend and the
   // timeline.
-  EXPECT_EQ(window->threadTable()->item(0, 1)->background().color(),
+  EXPECT_EQ(window->threadTable()
+                ->model()
+                ->index(0, 1)
+                .data(Qt::BackgroundRole)
+                .value<QBrush>()
+                .color(),
             QColor(0xf0, 0x80, 0x70));
 }
 

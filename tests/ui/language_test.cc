@@ -16,7 +16,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <ostream>
 #include <string>
@@ -275,13 +275,22 @@ TEST_F(LanguageTest, TheInspectorSwitchesBothWays) {
       EXPECT_EQ(Str(inspector->tabs()->tabText(i)), kTabs[i].In(l));
     EXPECT_EQ(Str(inspector->exportButton()->text()),
               Words({"导出跟踪…", "Export trace…"}).In(l));
-    EXPECT_EQ(Str(inspector->threadTable()->horizontalHeaderItem(1)->text()),
+    EXPECT_EQ(Str(inspector->threadTable()
+                      ->model()
+                      ->headerData(1, Qt::Horizontal)
+                      .toString()),
               Words({"状态", "State"}).In(l));
     // The other pages are made when first asked for, the first time while
     // English is in effect.
-    EXPECT_EQ(Str(inspector->bufferTable()->horizontalHeaderItem(3)->text()),
+    EXPECT_EQ(Str(inspector->bufferTable()
+                      ->model()
+                      ->headerData(3, Qt::Horizontal)
+                      .toString()),
               Words({"锁的持有者", "Lock holder"}).In(l));
-    EXPECT_EQ(Str(inspector->stageTable()->horizontalHeaderItem(0)->text()),
+    EXPECT_EQ(Str(inspector->stageTable()
+                      ->model()
+                      ->headerData(0, Qt::Horizontal)
+                      .toString()),
               Words({"阶段", "Stage"}).In(l));
     inspector->timeline();
     QStringList labels;

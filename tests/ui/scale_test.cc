@@ -22,7 +22,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>

@@ -12,7 +12,7 @@
 
 #include "inspector/inspector_window.h"
 #include "inspector/run_recorder.h"
-#include "inspector/simulation_panel.h"
+#include "inspector/pages/simulation_panel.h"
 #include "report/run_figures.h"
 #include "report/run_report.h"
 #include "simulation/run_file.h"

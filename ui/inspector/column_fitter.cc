@@ -1,7 +1,8 @@
 #include "inspector/column_fitter.h"
 
+#include <QAbstractItemModel>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <algorithm>
 
 namespace varnel::ui {
@@ -16,7 +17,7 @@ int ColumnFitter::Width(const QFontMetrics& metrics, const QString& text) {
   return width;
 }
 
-void ColumnFitter::Fit(QTableWidget& table) {
+void ColumnFitter::Fit(QTableView& table) {
   const Measure now{table.font(), table.logicalDpiX()};
   if (measure_ != now) {
     // Another font or screen: every width kept is another's.
@@ -27,12 +28,19 @@ void ColumnFitter::Fit(QTableWidget& table) {
   const int margin = 2 * table.style()->pixelMetric(
                              QStyle::PM_FocusFrameHMargin, nullptr, &table) +
                      8;
-  for (int c = 0; c + 1 < table.columnCount(); ++c) {
-    const QTableWidgetItem* title = table.horizontalHeaderItem(c);
-    int wanted = (title ? Width(metrics, title->text()) : 0) + margin;
-    for (int r = 0; r < table.rowCount(); ++r)
-      if (const QTableWidgetItem* item = table.item(r, c))
-        wanted = std::max(wanted, Width(metrics, item->text()) + margin);
+  const QAbstractItemModel* model = table.model();
+  if (!model) return;
+  const int columns = model->columnCount();
+  const int rows = model->rowCount();
+  for (int c = 0; c + 1 < columns; ++c) {
+    const QVariant title = model->headerData(c, Qt::Horizontal);
+    int wanted =
+        (title.isValid() ? Width(metrics, title.toString()) : 0) + margin;
+    for (int r = 0; r < rows; ++r) {
+      const QVariant text = model->data(model->index(r, c));
+      if (text.isValid())
+        wanted = std::max(wanted, Width(metrics, text.toString()) + margin);
+    }
     if (wanted > table.columnWidth(c)) table.setColumnWidth(c, wanted);
   }
 }

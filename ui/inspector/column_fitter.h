@@ -21,13 +21,13 @@
 #include <QString>
 #include <optional>
 
-class QTableWidget;
+class QTableView;
 
 namespace varnel::ui {
 
 class ColumnFitter final {
  public:
-  void Fit(QTableWidget& table);
+  void Fit(QTableView& table);
 
   // Texts measured since the fitter was made: those not found kept.
   int measured() const { return measured_; }

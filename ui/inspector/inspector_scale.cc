@@ -6,7 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTableView>
 #include <cmath>
 
 #include "builder/display_scale.h"
@@ -34,7 +34,7 @@ InspectorScale::InspectorScale(InspectorWindow& window)
     for (const auto& [table, height] : rows_) {
       if (!table) continue;
       const int narrowest = table->horizontalHeader()->minimumSectionSize();
-      for (int c = 0; c + 1 < table->columnCount(); ++c)
+      for (int c = 0; c + 1 < table->horizontalHeader()->count(); ++c)
         table->setColumnWidth(c, narrowest);
     }
     window_.Refresh();
@@ -70,9 +70,9 @@ void InspectorScale::Collect(QObject& root) {
       fixed_.push_back({label, label->minimumSize() / built});
   }
   // A page may be a table itself.
-  QList<QTableWidget*> tables = root.findChildren<QTableWidget*>();
-  if (auto* table = qobject_cast<QTableWidget*>(&root)) tables.prepend(table);
-  for (QTableWidget* table : tables)
+  QList<QTableView*> tables = root.findChildren<QTableView*>();
+  if (auto* table = qobject_cast<QTableView*>(&root)) tables.prepend(table);
+  for (QTableView* table : tables)
     rows_.push_back({table, table->verticalHeader()->defaultSectionSize()});
 }
 

@@ -15,7 +15,7 @@
 
 class QLabel;
 class QLayout;
-class QTableWidget;
+class QTableView;
 class QWidget;
 
 namespace varnel::ui {
@@ -55,7 +55,7 @@ class InspectorScale final : public QObject {
   std::vector<LayoutSizes> layouts_;
   std::vector<std::pair<QPointer<QLabel>, int>> margins_;
   std::vector<std::pair<QPointer<QLabel>, QSize>> fixed_;
-  std::vector<std::pair<QPointer<QTableWidget>, int>> rows_;
+  std::vector<std::pair<QPointer<QTableView>, int>> rows_;
   double applied_ = 1.0;  // the factor the window's size is at
 };
 

@@ -11,26 +11,28 @@
 #include <QList>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 
-#include "inspector/column_fitter.h"
 #include "pipeline_state.h"
 
 class QLabel;
-class QListWidget;
 class QPushButton;
-class QScrollBar;
-class QSlider;
-class QSpinBox;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
 
 namespace varnel::ui {
 
+class BuffersPage;
+class InspectorPage;
 class InspectorScale;
+class ItemsPage;
 class RunRecorder;
 class SimulationControl;
 class SimulationPanel;
+class StatisticsPage;
+class ThreadsPage;
+class TimelinePage;
 class TimelineView;
 
 class InspectorWindow final : public QWidget {
@@ -58,19 +60,17 @@ class InspectorWindow final : public QWidget {
 
   // For tests and the screenshot script.
   QTabWidget* tabs() const { return tabs_; }
-  QTableWidget* threadTable() const { return threads_; }
-  QTableWidget* bufferTable() { return EnsurePage(kBuffersPage), buffers_; }
-  QTableWidget* stageTable() { return EnsurePage(kStatisticsPage), stages_; }
-  QTableWidget* fillTable() { return EnsurePage(kStatisticsPage), fills_; }
-  QTableWidget* itemTable() { return EnsurePage(kItemsPage), itemSteps_; }
+  QTableView* threadTable() const;
+  QTableView* bufferTable();
+  QTableView* stageTable();
+  QTableView* fillTable();
+  QTableView* itemTable();
   QLabel* stallLabel() const { return stall_; }
-  QLabel* historyNote() { return EnsurePage(kTimelinePage), historyNote_; }
-  TimelineView* timeline() { return EnsurePage(kTimelinePage), timeline_; }
+  QLabel* historyNote();
+  TimelineView* timeline();
   QPushButton* exportButton() const { return export_; }
-  SimulationPanel* simulationPanel() {
-    return EnsurePage(kSimulationPage), simulation_;
-  }
-  std::uint64_t shownItem() const { return shownItem_; }
+  SimulationPanel* simulationPanel();
+  std::uint64_t shownItem() const;
   // How many times the window has redrawn its pages.
   int refreshes() const { return refreshes_; }
 
@@ -98,11 +98,11 @@ class InspectorWindow final : public QWidget {
     kSimulationPage,  // only with a simulation
   };
 
+  static constexpr int kPageCount = kSimulationPage + 1;
+
   // Shows the titles, column titles and legend in the language in effect
   // and redraws the pages.
   void RetranslateUi();
-  // The texts of made pages that are not kept with their widgets.
-  void ShowPageTexts();
 
   // Makes the page of tab `index` unless it is made already.
   void EnsurePage(int index);
@@ -112,20 +112,8 @@ class InspectorWindow final : public QWidget {
   int FirstPageNotMade() const;
   // Makes that page, and comes back for the next a frame later.
   void MakeNextPage();
-  QWidget* BuildPage(int index);
-  QWidget* BuildThreadsPage();
-  QWidget* BuildBuffersPage();
-  QWidget* BuildTimelinePage();
-  QWidget* BuildItemsPage();
-  QWidget* BuildStatisticsPage();
+  InspectorPage* BuildPage(int index);
   QWidget* BuildLegend();
-
-  void RefreshThreads();
-  void RefreshBuffers();
-  void RefreshTimeline();
-  void RefreshItems();
-  void RefreshStatistics();
-  void SyncScrollBar();
 
   RunRecorder& recorder_;
   SimulationControl* simulationControl_;
@@ -133,28 +121,16 @@ class InspectorWindow final : public QWidget {
   QTimer pageMaker_;
   QLabel* stall_ = nullptr;
   QTabWidget* tabs_ = nullptr;
-  QTableWidget* threads_ = nullptr;
-  QTableWidget* buffers_ = nullptr;
-  TimelineView* timeline_ = nullptr;
-  QScrollBar* timelineScroll_ = nullptr;
-  QSlider* zoom_ = nullptr;
-  QLabel* historyNote_ = nullptr;
-  QSpinBox* itemNumber_ = nullptr;
-  QListWidget* heldItems_ = nullptr;
-  QTableWidget* itemSteps_ = nullptr;
-  QLabel* itemSummary_ = nullptr;
-  QTableWidget* stages_ = nullptr;
-  QTableWidget* fills_ = nullptr;
-  ColumnFitter threadColumns_;
-  ColumnFitter bufferColumns_;
-  ColumnFitter itemStepColumns_;
-  ColumnFitter stageColumns_;
-  ColumnFitter fillColumns_;
+  // Each page once made, in the order of the tabs.
+  std::array<InspectorPage*, kPageCount> pages_{};
+  ThreadsPage* threads_ = nullptr;
+  BuffersPage* buffers_ = nullptr;
+  TimelinePage* timeline_ = nullptr;
+  ItemsPage* items_ = nullptr;
+  StatisticsPage* statistics_ = nullptr;
+  SimulationPanel* simulation_ = nullptr;
   QPushButton* export_ = nullptr;
   QList<QLabel*> legendTexts_;  // in the order of kAllWorkerStates
-  SimulationPanel* simulation_ = nullptr;
-  std::uint64_t shownItem_ = 0;
-  bool syncingScroll_ = false;
   int refreshes_ = 0;
 };
 

@@ -10,10 +10,11 @@
 
 #include "inspect/run_history.h"
 #include "port/env.h"
+#include "simulation/recorded_run.h"
 
 namespace varnel::ui {
 
-class RunRecorder final : public QObject {
+class RunRecorder final : public QObject, public RecordedRun {
   Q_OBJECT
 
  public:
@@ -23,10 +24,10 @@ class RunRecorder final : public QObject {
   explicit RunRecorder(port::Env& env, QObject* parent = nullptr);
 
   // Takes a snapshot, then the events since the last one (window thread).
-  void Refresh();
+  void Refresh() override;
 
   const port::Snapshot& snapshot() const { return snapshot_; }
-  const inspect::RunHistory& history() const { return history_; }
+  const inspect::RunHistory& history() const override { return history_; }
 
  Q_SIGNALS:
   void Refreshed();

@@ -9,7 +9,7 @@
 
 #include "app/app_language.h"
 #include "inspect/event_text.h"
-#include "inspector/run_recorder.h"
+#include "simulation/recorded_run.h"
 #include "simulation/replayable_dialogs.h"
 #include "simulation/run_file.h"
 
@@ -34,7 +34,7 @@ bool SelectWhenFree(port::SwitchableEnv& env, port::Env& next) {
 
 SimulationControl::SimulationControl(
     port::SwitchableEnv& env, port::Env& realEnv, PipelineState& state,
-    RunControl& control, ReplayableDialogs& dialogs, RunRecorder& recorder,
+    RunControl& control, ReplayableDialogs& dialogs, RecordedRun& recorder,
     std::function<RunPhase()> phase, QObject* parent)
     : QObject(parent),
       env_(env),

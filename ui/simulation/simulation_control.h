@@ -32,7 +32,7 @@
 namespace varnel::ui {
 
 class ReplayableDialogs;
-class RunRecorder;
+class RecordedRun;
 
 // Where a run stands, as the command buttons show it.
 enum class RunPhase { kIdle, kRunning, kPaused, kEnded };
@@ -49,7 +49,7 @@ class SimulationControl final : public QObject {
 
   SimulationControl(port::SwitchableEnv& env, port::Env& realEnv,
                     PipelineState& state, RunControl& control,
-                    ReplayableDialogs& dialogs, RunRecorder& recorder,
+                    ReplayableDialogs& dialogs, RecordedRun& recorder,
                     std::function<RunPhase()> phase, QObject* parent = nullptr);
   ~SimulationControl() override;
 
@@ -102,7 +102,7 @@ class SimulationControl final : public QObject {
   PipelineState& state_;
   RunControl& control_;
   ReplayableDialogs& dialogs_;
-  RunRecorder& recorder_;
+  RecordedRun& recorder_;
   std::function<RunPhase()> phase_;
 
   Mode mode_ = Mode::kRealThreads;

@@ -1,4 +1,4 @@
-#include "inspector/simulation_panel.h"
+#include "inspector/pages/simulation_panel.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -38,7 +38,7 @@ QString FileDialogFilter() {
 }  // namespace
 
 SimulationPanel::SimulationPanel(SimulationControl& simulation, QWidget* parent)
-    : QWidget(parent), simulation_(simulation) {
+    : InspectorPage(parent), simulation_(simulation) {
   // Texts that do not change with the run are kept for a change of
   // language (builder/source_text.h); Refresh words the others.
   auto* modeBox =
@@ -128,7 +128,7 @@ SimulationPanel::SimulationPanel(SimulationControl& simulation, QWidget* parent)
   connect(save_, &QPushButton::clicked, this, &SimulationPanel::SaveRun);
   connect(load_, &QPushButton::clicked, this, &SimulationPanel::LoadRun);
   connect(&simulation_, &SimulationControl::Changed, this,
-          &SimulationPanel::Refresh);
+          qOverload<>(&SimulationPanel::Refresh));
   Refresh();
 }
 
@@ -138,7 +138,12 @@ void SimulationPanel::changeEvent(QEvent* e) {
     target_->setSuffix(tr(" 秒"));
     Refresh();
   }
-  QWidget::changeEvent(e);
+  InspectorPage::changeEvent(e);
+}
+
+void SimulationPanel::Refresh(const port::Snapshot&,
+                              const inspect::RunHistory&) {
+  Refresh();
 }
 
 void SimulationPanel::Refresh() {

@@ -4,7 +4,7 @@
 // the next run, and on the simulated clock its speed, stopping and
 // stepping it, fast-forwarding, playing the run again, and run files.
 
-#include <QWidget>
+#include "inspector/pages/inspector_page.h"
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -16,14 +16,17 @@ namespace varnel::ui {
 
 class SimulationControl;
 
-class SimulationPanel final : public QWidget {
+class SimulationPanel final : public InspectorPage {
   Q_OBJECT
 
  public:
   explicit SimulationPanel(SimulationControl& simulation,
                            QWidget* parent = nullptr);
 
+  // Shows the mode, the clock and what can be done now.
   void Refresh();
+  void Refresh(const port::Snapshot& snapshot,
+               const inspect::RunHistory& history) override;
 
   QRadioButton* realButton() const { return real_; }
   QRadioButton* simulatedButton() const { return simulated_; }
