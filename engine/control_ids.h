@@ -1,6 +1,6 @@
 #pragma once
 
-// Control IDs of the main window (dialog 102). The engine addresses every
+// Control IDs of the main window. The engine addresses every
 // control it writes by these numbers.
 
 namespace varnel {

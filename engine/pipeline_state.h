@@ -43,12 +43,14 @@ using ViewElement = int;
 using ItemId = std::uint64_t;
 inline constexpr ItemId kNoItem = 0;
 
+// A stage's worker threads: slots 0 to threadCount-1 hold the workers of the
+// current or the last run. A slot keeps the worker's handle, through which
+// Pause, Continue and End reach it; the handle also names the worker.
 struct StageThreadTable {
   struct Slot {
     port::WorkerId handle = port::kNoWorker;
-    std::uint32_t threadId = 0;
   };
-  std::array<Slot, kMaxStageThreads> slots{};
+  std::array<Slot, kMaxStageThreads> threadSlots{};
 };
 
 struct StageState {

@@ -54,7 +54,7 @@ void RunControl::ForEachWorker(Fn fn) {
   for (StageId id : kAllStages) {
     StageState& stage = state_.stage(id);
     for (int slot = 0; slot < stage.threadCount; ++slot) {
-      const port::WorkerId handle = stage.threads.slots[slot].handle;
+      const port::WorkerId handle = stage.threads.threadSlots[slot].handle;
       if (handle != port::kNoWorker) fn(handle);
     }
   }
@@ -139,8 +139,7 @@ bool RunControl::CreateWorkers() {
           view_.SetText(state_.totalLabel, FormatInt(kTotalText, totalBefore));
         return false;
       }
-      StageThreadTable::Slot& s = stage.threads.slots[slot];
-      s.threadId = handle;
+      StageThreadTable::Slot& s = stage.threads.threadSlots[slot];
       const std::int32_t total = ++state_.totalThreads;
       s.handle = handle;
       made.push_back(&s);
@@ -172,7 +171,7 @@ void RunControl::End() {
   for (StageId id : kAllStages) {
     StageState& stage = state_.stage(id);
     for (int slot = stage.threadCount - 1; slot >= 0; --slot) {
-      auto& s = stage.threads.slots[slot];
+      auto& s = stage.threads.threadSlots[slot];
       if (s.handle == port::kNoWorker) continue;
       stopping.push_back(s.handle);
       s.handle = port::kNoWorker;
@@ -215,7 +214,7 @@ void RunControl::Settings() {
 
 void RunControl::StopAllWorkers() {
   for (StageState& stage : state_.stages) {
-    for (auto& s : stage.threads.slots) {
+    for (auto& s : stage.threads.threadSlots) {
       if (s.handle == port::kNoWorker) continue;
       env_.Stop(s.handle);
       s.handle = port::kNoWorker;

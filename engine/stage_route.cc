@@ -19,15 +19,10 @@ constexpr RouteObject Lock(BufferId b) {
 }
 
 // A mover takes an item from `src` to `dst`.
-constexpr StageRoute Mover(StageId stage, const char* routine, BufferId src,
-                           BufferId dst) {
-  return {stage,
-          routine,
-          src,
-          dst,
-          {Filled(src), Free(dst), Lock(src), Lock(dst)},
-          4,
-          {Lock(src), Free(src), Lock(dst), Filled(dst)},
+constexpr StageRoute Mover(StageId stage, BufferId src, BufferId dst) {
+  return {stage, src,
+          dst,   {Filled(src), Free(dst), Lock(src), Lock(dst)},
+          4,     {Lock(src), Free(src), Lock(dst), Filled(dst)},
           4};
 }
 
@@ -36,19 +31,17 @@ constexpr BufferId kB4 = BufferId::Buffer4;
 
 constexpr std::array<StageRoute, kStageCount> kRoutes = {{
     {StageId::Put,
-     "PutWorker",
      std::nullopt,
      kB1,
      {Free(kB1), Lock(kB1), Lock(kB1), Lock(kB1)},
      2,
      {Lock(kB1), Filled(kB1), Lock(kB1), Lock(kB1)},
      2},
-    Mover(StageId::Move1, "Move1Worker", kB1, BufferId::Buffer2),
-    Mover(StageId::Move2, "Move2Worker", kB1, BufferId::Buffer3),
-    Mover(StageId::Move3, "Move3Worker", BufferId::Buffer2, kB4),
-    Mover(StageId::Move4, "Move4Worker", BufferId::Buffer3, kB4),
+    Mover(StageId::Move1, kB1, BufferId::Buffer2),
+    Mover(StageId::Move2, kB1, BufferId::Buffer3),
+    Mover(StageId::Move3, BufferId::Buffer2, kB4),
+    Mover(StageId::Move4, BufferId::Buffer3, kB4),
     {StageId::Get,
-     "GetWorker",
      kB4,
      std::nullopt,
      {Filled(kB4), Lock(kB4), Lock(kB4), Lock(kB4)},

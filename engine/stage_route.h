@@ -23,7 +23,6 @@ struct RouteObject {
 
 struct StageRoute {
   StageId stage;
-  const char* routine;
   std::optional<BufferId> source;       // none for Put: it makes the item
   std::optional<BufferId> destination;  // none for Get: the item is discarded
   // What a transfer waits for, in this order: every semaphore before any

@@ -1,6 +1,6 @@
 #pragma once
 
-// The application icon (resource 128): the SVG drawing and its PNG
+// The application icon: the SVG drawing and its PNG
 // renderings at 16, 24, 32, 48 and 256 pixels, compiled in from
 // resources/varnel.qrc.
 

@@ -38,6 +38,12 @@ enum Style : unsigned {
 
 inline constexpr int kNoId = -1;
 
+// The OK and Cancel commands of every dialog: a push button with one of
+// these IDs ends its dialog (accept / reject, which a dialog class may
+// override).
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+
 struct ControlSpec {
   ControlKind kind;
   int id;            // kNoId for controls nobody addresses

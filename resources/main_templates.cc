@@ -8,7 +8,7 @@ namespace {
 
 using K = ControlKind;
 
-// Template order is tab and z order (main dialog template 102).
+// The order of the rows is the tab and z order.
 // One row per control (clang-format would break the longer rows).
 // clang-format off
 constexpr ControlSpec kMainControls[] = {

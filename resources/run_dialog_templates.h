@@ -1,7 +1,7 @@
 #pragma once
 
-// Dialog templates 129 (parameter settings), 130 (results) and 131 (input
-// source) as data, with the control IDs their handlers address.
+// The templates of the parameter-settings, results and input-source
+// dialogs as data, with the control IDs their handlers address.
 
 #include "dialog_template.h"
 
@@ -11,11 +11,12 @@ inline constexpr int kSettingsDialogId = 129;
 inline constexpr int kResultsDialogId = 130;
 inline constexpr int kInputSourceDialogId = 131;
 
-// Template 131: "选择方式", 176 x 142 dialog units, 7 controls.
+// The input-source dialog: "选择方式", 176 x 142 dialog units, 7 controls.
 extern const DialogTemplate kChooseTemplate;
-// Template 129: "参数设置", 317 x 183 dialog units, 46 controls.
+// The parameter-settings dialog: "参数设置", 317 x 183 dialog units, 46
+// controls.
 extern const DialogTemplate kSettingTemplate;
-// Template 130: "数据", 317 x 183 dialog units, 30 controls.
+// The results dialog: "数据", 317 x 183 dialog units, 30 controls.
 extern const DialogTemplate kDataTemplate;
 
 namespace choose_ids {

@@ -6,21 +6,21 @@ namespace varnel::port {
 static_assert(sizeof(Event) == 32);
 
 EventRing::EventRing(std::size_t capacity) {
-  for (Ring& r : rings_) r.slots.resize(capacity == 0 ? 1 : capacity);
+  for (Ring& r : rings_) r.cells.resize(capacity == 0 ? 1 : capacity);
 }
 
 void EventRing::Record(const Event& e) {
   SpinGuard lk(mu_);
   Ring& r = rings_[active_];
-  const std::size_t n = r.slots.size();
+  const std::size_t n = r.cells.size();
   if (r.size == n) {
     // Full: the oldest record makes room.
-    r.slots[r.start] = e;
+    r.cells[r.start] = e;
     r.start = (r.start + 1) % n;
     ++lost_;
     return;
   }
-  r.slots[(r.start + r.size) % n] = e;
+  r.cells[(r.start + r.size) % n] = e;
   ++r.size;
 }
 
@@ -36,10 +36,10 @@ std::uint64_t EventRing::DrainInto(std::vector<Event>& out) {
     lost_ = 0;
   }
   // Writers now fill the other ring; this one is the drain's alone.
-  const std::size_t n = taken->slots.size();
+  const std::size_t n = taken->cells.size();
   out.reserve(out.size() + taken->size);
   for (std::size_t i = 0; i < taken->size; ++i)
-    out.push_back(taken->slots[(taken->start + i) % n]);
+    out.push_back(taken->cells[(taken->start + i) % n]);
   taken->start = 0;
   taken->size = 0;
   return lost;

@@ -68,7 +68,7 @@ class EventRing {
 
  private:
   struct Ring {
-    std::vector<Event> slots;
+    std::vector<Event> cells;
     std::size_t start = 0;
     std::size_t size = 0;
   };

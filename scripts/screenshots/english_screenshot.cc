@@ -10,10 +10,10 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "app/app_language.h"
 #include "app/application.h"
 #include "screenshot_file.h"
 #include "screenshot_window.h"
+#include "settings/app_language.h"
 
 int main(int argc, char** argv) {
   varnel::ui::UseOffscreenUnlessChosen();

@@ -58,7 +58,7 @@ TEST_P(CapacityZeroTest, BufferAdmitsNothingAndItsBarStaysAtZero) {
   for (StageId s : c.starved)
     for (int slot = 0; slot < rig.state.stage(s).threadCount; ++slot) {
       const auto* w = PipelineRig::Find(
-          snap, rig.state.stage(s).threads.slots[slot].handle);
+          snap, rig.state.stage(s).threads.threadSlots[slot].handle);
       ASSERT_NE(w, nullptr);
       EXPECT_EQ(w->block, port::Block::kSemaphore) << w->name;
       EXPECT_EQ(w->waitingFor, b.emptySlots->name()) << w->name;

@@ -29,7 +29,7 @@ const std::map<StageId, BufferId> kPlacesInto = {
 
 StageId StageOf(PipelineRig& rig, WorkerId id) {
   for (StageId s : kAllStages)
-    for (const auto& slot : rig.state.stage(s).threads.slots)
+    for (const auto& slot : rig.state.stage(s).threads.threadSlots)
       if (slot.handle == id) return s;
   ADD_FAILURE() << "worker " << id << " is in no table";
   return StageId::Put;

@@ -189,7 +189,7 @@ std::vector<port::WorkerId> PipelineRig::TableWorkers() {
   for (const port::WorkerInfo& w : env.Inspect().workers)
     for (const StageState& s : state.stages)
       for (int slot = 0; slot < s.threadCount; ++slot)
-        if (s.threads.slots[slot].handle == w.id) out.push_back(w.id);
+        if (s.threads.threadSlots[slot].handle == w.id) out.push_back(w.id);
   return out;
 }
 

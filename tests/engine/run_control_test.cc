@@ -33,7 +33,7 @@ std::vector<std::pair<StageId, int>> CreationOrder(PipelineRig& rig) {
   for (const port::WorkerInfo& w : rig.env.Inspect().workers)
     for (StageId id : kAllStages)
       for (int slot = 0; slot < kMaxStageThreads; ++slot)
-        if (rig.state.stage(id).threads.slots[slot].handle == w.id)
+        if (rig.state.stage(id).threads.threadSlots[slot].handle == w.id)
           out.emplace_back(id, slot);
   return out;
 }

@@ -62,7 +62,7 @@ TEST_P(StartFailureTest, TakesBackItsWorkersAndLeavesTheWindowAsItWas) {
   EXPECT_EQ(rig.dialogs.startFailedShown, 1);
 
   for (const StageState& stage : rig.state.stages)
-    for (const StageThreadTable::Slot& slot : stage.threads.slots)
+    for (const StageThreadTable::Slot& slot : stage.threads.threadSlots)
       EXPECT_EQ(slot.handle, port::kNoWorker);
   int stopped = 0;
   for (const port::WorkerInfo& w : rig.env.Inspect().workers) {

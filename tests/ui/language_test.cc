@@ -22,8 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_language.h"
-#include "app/language_setting.h"
 #include "builder/dialog_builder.h"
 #include "builder/int_exchange.h"
 #include "builder/message_box.h"
@@ -34,6 +32,9 @@
 #include "report_files.h"
 #include "run_dialog_templates.h"
 #include "scoped_language.h"
+#include "scoped_settings.h"
+#include "settings/app_language.h"
+#include "settings/language_setting.h"
 #include "window_harness.h"
 #include "windows/language_menu.h"
 
@@ -84,29 +85,18 @@ void Choose(ui::MainWindow& window, Language language) {
   ScopedLanguage::Deliver();
 }
 
-// A scope where settings go to a folder of their own, under a test
-// organization: the user's real settings are never read or written.
-class ScopedSettings {
+// Settings in a folder of their own: the user's real settings are never
+// read or written.
+class LanguageSettings : public ScopedSettings {
  public:
-  ScopedSettings() : organization_(QCoreApplication::organizationName()) {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       dir_.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
-    QCoreApplication::setOrganizationName(QStringLiteral("VarnelLanguageTest"));
-  }
-  ~ScopedSettings() { QCoreApplication::setOrganizationName(organization_); }
   QString stored() const {
-    return QSettings().value(QLatin1String(ui::kLanguageSettingKey)).toString();
+    return File()->value(QLatin1String(ui::kLanguageSettingKey)).toString();
   }
-
- private:
-  QTemporaryDir dir_;
-  QString organization_;
 };
 
 class LanguageTest : public ::testing::Test {
  protected:
-  ScopedSettings settings_;
+  LanguageSettings settings_;
   // Catalogs removed at the end whatever a test did.
   ScopedLanguage language_{Language::kChinese};
 };
@@ -206,7 +196,7 @@ void PrintTo(const OpenDialogCase& c, std::ostream* os) {
 
 class OpenDialogTest : public ::testing::TestWithParam<OpenDialogCase> {
  protected:
-  ScopedSettings settings_;
+  LanguageSettings settings_;
   ScopedLanguage language_{Language::kChinese};
 };
 
@@ -360,7 +350,7 @@ TEST_F(LanguageTest, TheChoiceIsKeptForTheNextStart) {
   EXPECT_EQ(settings_.stored(), QStringLiteral("zh_CN"));
   EXPECT_EQ(ui::StoredLanguage(), Language::kChinese);
   // Only the language is stored by this choice.
-  EXPECT_EQ(QSettings().allKeys(),
+  EXPECT_EQ(ScopedSettings::File()->allKeys(),
             QStringList{QLatin1String(ui::kLanguageSettingKey)});
 }
 

@@ -358,12 +358,13 @@ TEST(MainWindowTest, UnequalThreadCountsAreVisitedExactly) {
   const StageState& move3 = h.state.stage(StageId::Move3);
   const StageState& move4 = h.state.stage(StageId::Move4);
   const StageState& get = h.state.stage(StageId::Get);
-  EXPECT_NE(move3.threads.slots[0].handle, port::kNoWorker);
-  EXPECT_EQ(move3.threads.slots[1].handle, port::kNoWorker);
+  EXPECT_NE(move3.threads.threadSlots[0].handle, port::kNoWorker);
+  EXPECT_EQ(move3.threads.threadSlots[1].handle, port::kNoWorker);
   for (int i = 0; i < 3; ++i)
-    EXPECT_NE(move4.threads.slots[i].handle, port::kNoWorker);
-  EXPECT_EQ(move4.threads.slots[3].handle, port::kNoWorker);
-  for (const auto& s : get.threads.slots) EXPECT_EQ(s.handle, port::kNoWorker);
+    EXPECT_NE(move4.threads.threadSlots[i].handle, port::kNoWorker);
+  EXPECT_EQ(move4.threads.threadSlots[3].handle, port::kNoWorker);
+  for (const auto& s : get.threads.threadSlots)
+    EXPECT_EQ(s.handle, port::kNoWorker);
 
   h.env.RunFor(3000);
   h.Click(kPauseButton);

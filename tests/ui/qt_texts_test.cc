@@ -13,9 +13,9 @@
 #include <QRegularExpression>
 #include <QTranslator>
 
-#include "app/application.h"
 #include "builder/message_box.h"
 #include "modal_script.h"
+#include "settings/app_language.h"
 #include "windows/results_dialog.h"
 
 namespace varnel::ui {
@@ -41,7 +41,7 @@ class QtTextsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QString problem;
-    translator_ = VarnelApplication::InstallQtTranslation(*qApp, &problem);
+    translator_ = InstallQtTranslation(*qApp, &problem);
     ASSERT_NE(translator_, nullptr) << problem.toStdString();
   }
   void TearDown() override {

@@ -30,7 +30,6 @@
 #include <string>
 #include <vector>
 
-#include "app/scale_setting.h"
 #include "builder/dialog_builder.h"
 #include "builder/display_scale.h"
 #include "builder/message_box.h"
@@ -39,6 +38,8 @@
 #include "report/run_figures.h"
 #include "report/run_report.h"
 #include "scoped_scale.h"
+#include "scoped_settings.h"
+#include "settings/scale_setting.h"
 #include "template_cases.h"
 #include "window_harness.h"
 #include "windows/scale_menu.h"
@@ -47,6 +48,7 @@ namespace varnel::ui {
 namespace {
 
 using varnel::testing::ScopedScale;
+using varnel::testing::ScopedSettings;
 using varnel::testing::TemplateCase;
 using varnel::testing::WindowHarness;
 
@@ -169,34 +171,11 @@ TEST(PromptScaleTest, APromptOpensAtTheScale) {
   for (double f : fonts) EXPECT_DOUBLE_EQ(f, normal * 2);
 }
 
-// The settings the program stores go to a folder of the tests' own, under
-// a name of their own: no real user settings are read or touched.
+// The settings the program stores go to a folder of the tests' own: no
+// real user settings are read or touched.
 class ScaleSettingsTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    static QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       folder.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       folder.path());
-  }
-  void SetUp() override {
-    organization_ = QApplication::organizationName();
-    application_ = QApplication::applicationName();
-    QApplication::setOrganizationName(QStringLiteral("VarnelScaleTest"));
-    QApplication::setApplicationName(QStringLiteral("scale_test"));
-    QSettings().clear();
-  }
-  void TearDown() override {
-    QSettings().clear();
-    QApplication::setOrganizationName(organization_);
-    QApplication::setApplicationName(application_);
-  }
-
  private:
-  QString organization_;
-  QString application_;
+  ScopedSettings settings_;
 };
 
 struct Stored {
@@ -211,7 +190,8 @@ class StoredScaleTest : public ScaleSettingsTest,
 TEST_P(StoredScaleTest, AChoiceIsTakenAndAnythingElseIsTheNormalScale) {
   ScopedScale reset(kNormalScale);
   const Stored& s = GetParam();
-  if (s.value.isValid()) QSettings().setValue(kScaleSettingKey, s.value);
+  if (s.value.isValid())
+    ScopedSettings::File()->setValue(kScaleSettingKey, s.value);
   EXPECT_EQ(StoredScale(), s.expected);
   RestoreDisplayScale();
   EXPECT_EQ(DisplayScale::Instance().percent(), s.expected);
@@ -323,7 +303,7 @@ TEST_F(MainWindowScaleTest, TheSubmenuOffersEachChoiceAndChecksTheCurrentOne) {
 
 TEST_F(MainWindowScaleTest, TheChoiceIsKeptForTheNextStart) {
   Choice(250)->trigger();
-  EXPECT_EQ(QSettings().value(kScaleSettingKey).toInt(), 250);
+  EXPECT_EQ(ScopedSettings::File()->value(kScaleSettingKey).toInt(), 250);
   // The next start: a new process begins at 100 % and the program puts the
   // stored scale into effect before its window opens.
   ScopedScale::Set(kNormalScale);
@@ -335,9 +315,9 @@ TEST_F(MainWindowScaleTest, TheChoiceIsKeptForTheNextStart) {
     ExpectScaled(next.dlg.size(), normal, 250);
   }
   Press(Qt::Key_0);  // the keys are kept too
-  EXPECT_EQ(QSettings().value(kScaleSettingKey).toInt(), 100);
+  EXPECT_EQ(ScopedSettings::File()->value(kScaleSettingKey).toInt(), 100);
   Press(Qt::Key_Minus);  // no change at the smallest: still 100
-  EXPECT_EQ(QSettings().value(kScaleSettingKey).toInt(), 100);
+  EXPECT_EQ(ScopedSettings::File()->value(kScaleSettingKey).toInt(), 100);
 }
 
 TEST_F(MainWindowScaleTest, AWindowThatGrowsPastTheScreenMovesBackOntoIt) {

@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-#include "app/app_language.h"
+#include "settings/app_language.h"
 
 namespace varnel::testing {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Test harness for the main window: the real MainWindow (template 102 built
+// Test harness for the main window: the real MainWindow (its template built
 // into widgets) on a PipelineState of its own, a simulated-clock SimEnv and
 // stand-in dialogs the test controls. Reusable by the dialogs' tests:
 //

@@ -1,17 +1,16 @@
 #include "app/application.h"
 
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/app_language.h"
-#include "app/language_setting.h"
-#include "app/scale_setting.h"
 #include "app_icon.h"
 #include "paint/fast_paint_style.h"
 #include "pipeline_state.h"
 #include "port/thread_env.h"
+#include "settings/app_language.h"
+#include "settings/language_setting.h"
+#include "settings/scale_setting.h"
+#include "settings/settings_file.h"
 #include "strings.h"
 #include "windows/main_window.h"
 #include "windows/qt_run_dialogs.h"
@@ -28,9 +27,10 @@ void VarnelApplication::ConfigureBeforeConstruction() {
 
 VarnelApplication::VarnelApplication(int& argc, char** argv)
     : QApplication(argc, argv) {
-  // The settings key the program names to the platform; its own code stores
-  // no settings. The application name is derived from the executable.
-  setOrganizationName(QString::fromUtf8(res::kRegistryKey));
+  // The organisation the program's settings are kept under (the language
+  // and the display scale, settings/settings_file.h). The application name
+  // stays the executable's, by which the desktop knows the program.
+  setOrganizationName(QString::fromUtf8(res::kAppName));
   setApplicationVersion(QString::fromUtf8(res::kAppVersion));
   // The file description of the version record. (Not the display name:
   // the window system would append it to every caption, turning the About
@@ -47,30 +47,13 @@ VarnelApplication::VarnelApplication(int& argc, char** argv)
     std::fprintf(stderr, "varnel: %s\n", qPrintable(problem));
 }
 
-QTranslator* VarnelApplication::InstallQtTranslation(QCoreApplication& app,
-                                                     QString* problem) {
-  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  auto* translator = new QTranslator(&app);
-  for (const char* catalog : kQtCatalogs) {
-    if (translator->load(QString::fromLatin1(catalog), folder) &&
-        app.installTranslator(translator))
-      return translator;
-  }
-  delete translator;
-  if (problem)
-    *problem = QStringLiteral(
-                   "Qt's Chinese texts (%1.qm) not found in %2; standard "
-                   "buttons and the save dialog stay English. Install the "
-                   "package qt6-translations-l10n (scripts/deps.sh).")
-                   .arg(QString::fromLatin1(kQtCatalogs[0]), folder);
-  return nullptr;
-}
-
 void VarnelApplication::ShowMainWindow() {
   // Destroyed in reverse order: the window first (it stops every worker and
   // drops the view-call hook), then the dialogs, then the Env, which joins
   // the stopped workers' threads.
-  // The scale the user chose last time, before any window opens.
+  // The scale the user chose last time, before any window opens; the
+  // settings of an earlier version are moved into place first.
+  MoveEarlierSettings();
   RestoreDisplayScale();
   // And the language.
   SetLanguage(StoredLanguage());

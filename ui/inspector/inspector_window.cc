@@ -8,7 +8,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/app_language.h"
 #include "builder/message_box.h"
 #include "builder/source_text.h"
 #include "inspect/stall_explanation.h"
@@ -23,6 +22,7 @@
 #include "inspector/state_colors.h"
 #include "inspector/trace_export.h"
 #include "paint/backing_store_headroom.h"
+#include "settings/app_language.h"
 
 namespace varnel::ui {
 

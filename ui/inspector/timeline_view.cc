@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_language.h"
 #include "builder/display_scale.h"
 #include "inspect/inspector_rows.h"
 #include "inspector/state_colors.h"
+#include "settings/app_language.h"
 
 namespace varnel::ui {
 

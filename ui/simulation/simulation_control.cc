@@ -7,8 +7,8 @@
 #include <cmath>
 #include <thread>
 
-#include "app/app_language.h"
 #include "inspect/event_text.h"
+#include "settings/app_language.h"
 #include "simulation/recorded_run.h"
 #include "simulation/replayable_dialogs.h"
 #include "simulation/run_file.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// The About box "关于 Varnel" (dialog template 100): the application icon,
+// The About box "关于 Varnel": the application icon,
 // "Varnel，1.0 版" and the default button 确定, which closes it. It has no
 // handlers of its own.
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The input-source dialog "选择方式" (template 131), shown by Start before
+// The input-source dialog "选择方式", shown by Start before
 // every run: the user picks random characters or the lines of a text file
 // as the items of Put. Its 确定 opens the parameter-settings dialog unless
 // the settings were opened from the main window since the last 确定, and

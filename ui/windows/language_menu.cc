@@ -5,8 +5,8 @@
 #include <QEvent>
 #include <QMenu>
 
-#include "app/app_language.h"
-#include "app/language_setting.h"
+#include "settings/app_language.h"
+#include "settings/language_setting.h"
 
 namespace varnel::ui {
 

@@ -1,6 +1,6 @@
 // Texts the front end shows that are written where they cannot be marked
 // for translation: the engine's label texts, a number after them
-// ("总线程个数：12"), and the string table (both free of Qt). They are
+// ("总线程个数：12"), and the system menu's texts (both free of Qt). They are
 // listed here for the English catalog; the window translates a label's
 // words and keeps its number (builder/source_text.h).
 

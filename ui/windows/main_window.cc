@@ -56,7 +56,7 @@ MainWindow::MainWindow(PipelineState& state, port::Env& env,
       runDialogs_(std::make_unique<ReplayableDialogs>(dialogs)) {
   setObjectName(QStringLiteral("MainWindow"));
   controls_ = BuildDialog(*this, res::kMainDialogTemplate);
-  appIcon_ = res::AppIcon();  // icon resource 128
+  appIcon_ = res::AppIcon();
   view_ = std::make_unique<QtMainView>(controls_);
   runControl_ =
       std::make_unique<RunControl>(state_, *env_, *view_, *runDialogs_);
@@ -164,8 +164,8 @@ void MainWindow::OpenInspector() {
 }
 
 void MainWindow::SetUpWindow() {
-  // The system menu: Close, then a separator and the About item (string
-  // 101, command 16) when the string is not empty.
+  // The system menu: Close, then a separator and the About item (command
+  // 16) when its text is not empty.
   systemMenu_ = new QMenu(this);
   systemMenu_->setObjectName(QStringLiteral("systemMenu"));
   QAction* close = systemMenu_->addAction(QString());

@@ -1,10 +1,10 @@
 #pragma once
 
-// The main window "Varnel" (dialog template 102): the four buffer lists,
+// The main window "Varnel": the four buffer lists,
 // fill bars and labels the workers write (MainView) and the six command
 // buttons of the run commands, whose clicks go to StartRun, PauseRun,
 // ContinueRun, EndRun, ResetRun and OpenSettings. The About item "关于
-// Varnel(&A)..." (string 101, command 16) sits in the window's system menu: on
+// Varnel(&A)..." (command 16) sits in the window's system menu: on
 // Windows the real one, elsewhere a context menu of the window's background
 // (right click); both reach RunMenuCommand. Above it sits "线程观察(&I)...",
 // which opens the inspector, as Ctrl+I does; choosing an entry of a buffer list

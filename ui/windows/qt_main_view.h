@@ -1,6 +1,6 @@
 #pragma once
 
-// MainView on the widgets of the main window (dialog 102): the control IDs
+// MainView on the widgets of the main window: the control IDs
 // of control_ids.h name QListWidget, QLabel, QProgressBar and QPushButton
 // children found through the builder's ControlMap.
 //

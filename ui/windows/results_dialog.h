@@ -1,6 +1,6 @@
 #pragma once
 
-// The results dialog "数据" (template 130), shown by End after every worker
+// The results dialog "数据", shown by End after every worker
 // has stopped: the run time, the totals produced and consumed, each
 // buffer's capacity and remaining items and each stage's thread count and
 // speed. "保存数据" writes the same figures as the run report. The dialog

@@ -6,8 +6,8 @@
 #include <QMenu>
 #include <QShortcut>
 
-#include "app/scale_setting.h"
 #include "builder/display_scale.h"
+#include "settings/scale_setting.h"
 
 namespace varnel::ui {
 

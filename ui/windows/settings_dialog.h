@@ -1,6 +1,6 @@
 #pragma once
 
-// The parameter-settings dialog "参数设置" (template 129): per stage the
+// The parameter-settings dialog "参数设置": per stage the
 // number of worker threads and the pause before each transfer, per buffer
 // the capacity. A spinner step or a trackbar move goes into PipelineState
 // at once, and neither closing button undoes anything; 确定 also applies

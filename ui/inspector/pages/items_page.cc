@@ -7,10 +7,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/app_language.h"
 #include "builder/source_text.h"
 #include "inspector/models/item_step_table_model.h"
 #include "inspector/pages/inspector_table.h"
+#include "settings/app_language.h"
 #include "stage_route.h"
 
 namespace varnel::ui {

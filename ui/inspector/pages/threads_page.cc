@@ -3,10 +3,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/app_language.h"
 #include "inspect/inspector_rows.h"
 #include "inspector/models/thread_table_model.h"
 #include "inspector/pages/inspector_table.h"
+#include "settings/app_language.h"
 
 namespace varnel::ui {
 

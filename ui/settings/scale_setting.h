@@ -1,8 +1,8 @@
 #pragma once
 
 // The display scale kept from one start of the program to the next, in its
-// settings (QSettings of the application's organization and name). Only the
-// scale the user chose is stored here, nothing of a run.
+// settings file (settings/settings_file.h). Only the scale the user chose
+// is stored here, nothing of a run.
 
 namespace varnel::ui {
 

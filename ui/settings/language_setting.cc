@@ -1,6 +1,8 @@
-#include "app/language_setting.h"
+#include "settings/language_setting.h"
 
 #include <QSettings>
+
+#include "settings/settings_file.h"
 
 namespace varnel::ui {
 
@@ -12,14 +14,18 @@ constexpr char kEnglishValue[] = "en";
 }  // namespace
 
 Language StoredLanguage() {
+  const std::unique_ptr<QSettings> settings = OpenSettings();
+  if (!settings) return Language::kChinese;
   const QString value =
-      QSettings().value(QLatin1String(kLanguageSettingKey)).toString();
+      settings->value(QLatin1String(kLanguageSettingKey)).toString();
   return value == QLatin1String(kEnglishValue) ? Language::kEnglish
                                                : Language::kChinese;
 }
 
 void StoreLanguage(Language language) {
-  QSettings().setValue(
+  const std::unique_ptr<QSettings> settings = OpenSettings();
+  if (!settings) return;
+  settings->setValue(
       QLatin1String(kLanguageSettingKey),
       QLatin1String(language == Language::kEnglish ? kEnglishValue
                                                    : kChineseValue));

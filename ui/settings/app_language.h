@@ -9,9 +9,23 @@
 
 #include "text_language.h"
 
+class QCoreApplication;
 class QString;
+class QTranslator;
 
 namespace varnel::ui {
+
+// Qt's Chinese catalogs in Qt's translations folder, the first found is
+// used: qt_zh_CN gathers every module's, qtbase_zh_CN the widgets' own.
+inline constexpr const char* kQtCatalogs[] = {"qt_zh_CN", "qtbase_zh_CN"};
+
+// Puts Qt's own texts (standard buttons, the file dialog and its
+// questions) into Chinese whatever the system locale, as the program's
+// own are: loads the first of kQtCatalogs found and installs it on `app`,
+// which owns it. Returns the translator, or nullptr with the reason in
+// `problem` when no catalog is there (package qt6-translations-l10n).
+QTranslator* InstallQtTranslation(QCoreApplication& app,
+                                  QString* problem = nullptr);
 
 // The program's English catalog, compiled from
 // resources/translations/varnel_en.ts at build time.

@@ -1,8 +1,8 @@
 #pragma once
 
 // The language kept from one start of the program to the next, in its
-// settings (QSettings of the application's organization and name): "zh_CN"
-// or "en". Chinese when nothing, or something unknown, is stored.
+// settings file (settings/settings_file.h): "zh_CN" or "en". Chinese when
+// nothing, or something unknown, is stored.
 
 #include "text_language.h"
 

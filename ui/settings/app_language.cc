@@ -1,10 +1,10 @@
-#include "app/app_language.h"
+#include "settings/app_language.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QString>
 #include <QTranslator>
 
-#include "app/application.h"
 #include "builder/source_text.h"
 
 namespace varnel::ui {
@@ -32,6 +32,24 @@ void Drop(QTranslator*& t) {
 }
 
 }  // namespace
+
+QTranslator* InstallQtTranslation(QCoreApplication& app, QString* problem) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  auto* translator = new QTranslator(&app);
+  for (const char* catalog : kQtCatalogs) {
+    if (translator->load(QString::fromLatin1(catalog), folder) &&
+        app.installTranslator(translator))
+      return translator;
+  }
+  delete translator;
+  if (problem)
+    *problem = QStringLiteral(
+                   "Qt's Chinese texts (%1.qm) not found in %2; standard "
+                   "buttons and the save dialog stay English. Install the "
+                   "package qt6-translations-l10n (scripts/deps.sh).")
+                   .arg(QString::fromLatin1(kQtCatalogs[0]), folder);
+  return nullptr;
+}
 
 Language CurrentLanguage() {
   return Installed().language;
@@ -62,7 +80,7 @@ bool InstallLanguage(Language language, QString* problem) {
   Drop(c.program);
   Drop(c.qt);
   c.language = language;
-  c.qt = VarnelApplication::InstallQtTranslation(*app, problem);
+  c.qt = InstallQtTranslation(*app, problem);
   return c.qt != nullptr;
 }
 
