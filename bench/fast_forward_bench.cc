@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/run_session.h"
 #include "benchmarks.h"
 #include "report.h"
 #include "run_config.h"
@@ -24,7 +25,7 @@ constexpr std::int64_t kTenMinutesMs = 10 * 60 * 1000;
 // Wall seconds to reach ten simulated minutes.
 double FastForwardSeconds(const RunConfig& config, std::int64_t* reachedMs) {
   WindowRig rig(config);
-  ui::SimulationControl& sim = rig.window().simulation();
+  ui::SimulationControl& sim = rig.run().simulation();
   sim.SetMode(ui::SimulationControl::Mode::kSimulatedClock);
   PumpEvents(300);  // the first paint
   rig.Start();

@@ -15,6 +15,7 @@
 #include "report.h"
 #include "run_config.h"
 #include "window_rig.h"
+#include "app/run_session.h"
 #include "windows/main_window.h"
 
 namespace varnel::bench {
@@ -35,8 +36,8 @@ Phase RunPhase(bool inspectorOpen, double seconds) {
   ui::InspectorWindow* inspector = nullptr;
   QTimer cycleTabs;
   if (inspectorOpen) {
-    rig.window().OpenInspector();
-    inspector = rig.window().inspector();
+    rig.run().OpenInspector();
+    inspector = rig.run().inspector();
     // Every page in turn, as a curious user clicks through them.
     QObject::connect(&cycleTabs, &QTimer::timeout, [inspector] {
       QTabWidget* tabs = inspector->tabs();
@@ -64,7 +65,7 @@ Phase RunPhase(bool inspectorOpen, double seconds) {
   if (inspector)
     p.refreshesPerSecond = (inspector->refreshes() - refreshesBefore) / elapsed;
   p.historyMiB = static_cast<double>(
-                     rig.window().recorder().history().ApproximateBytes()) /
+                     rig.run().recorder().history().ApproximateBytes()) /
                  (1024.0 * 1024.0);
   cycleTabs.stop();
   rig.End();

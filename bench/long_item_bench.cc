@@ -19,6 +19,7 @@
 #include "report.h"
 #include "run_dialogs.h"
 #include "window_rig.h"
+#include "app/run_session.h"
 #include "windows/main_window.h"
 
 namespace varnel::bench {
@@ -57,18 +58,19 @@ double LongestTurnWhileItPasses(const std::string& path) {
   PipelineState state;
   port::ThreadEnv env;
   FileInputDialogs dialogs(state, path);
-  ui::MainWindow window(state, env, dialogs);
+  ui::MainWindow window;
+  ui::RunSession run(window, state, env, dialogs);
   window.show();
   PumpEvents(300);  // the window's first paint
   auto* list2 = window.controls().Get<QListWidget>(kBuffer2List);
   BusyMeter meter;
-  window.StartRun();
+  run.StartRun();
   for (int waited = 0; list2->count() == 0 && waited < 60000; waited += 10)
     PumpEvents(10);
   const bool arrived = list2->count() > 0;
   PumpEvents(50);  // painted
   const double longest = meter.LongestCpuMs();
-  window.EndRun();
+  run.EndRun();
   window.done(0);
   return arrived ? longest : -1;
 }

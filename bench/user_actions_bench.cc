@@ -32,6 +32,7 @@
 #include "run_config.h"
 #include "runnable_meter.h"
 #include "window_rig.h"
+#include "app/run_session.h"
 #include "windows/main_window.h"
 #include "x_mouse.h"
 
@@ -232,11 +233,11 @@ void RunUserActionsBench(const Options& o, RepaintTimingApplication& app) {
     PumpEvents(200);
   });
   run("opening the inspector", [&] {
-    window.OpenInspector();
+    rig.run().OpenInspector();
     PumpEvents(800);
   });
   run("resizing and closing the inspector", [&] {
-    if (QWidget* inspector = window.inspector()) {
+    if (QWidget* inspector = rig.run().inspector()) {
       const QSize size = inspector->size();
       for (int step = 0; step < 40; ++step) {
         inspector->resize(size + QSize(step * 8, step * 5));

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QtGlobal>
 
+#include "app/run_session.h"
 #include "windows/main_window.h"
 
 namespace varnel::bench {
@@ -29,29 +30,31 @@ void DropHeadlessNotes(QtMsgType type, const QMessageLogContext& context,
 
 WindowRig::WindowRig(const RunConfig& config)
     : env_(threads_, kMaxCallSamples), dialogs_(state_, config) {
-  window_ = std::make_unique<ui::MainWindow>(state_, env_, dialogs_);
+  window_ = std::make_unique<ui::MainWindow>();
+  run_ = std::make_unique<ui::RunSession>(*window_, state_, env_, dialogs_);
   window_->show();
 }
 
 WindowRig::~WindowRig() {
   window_->done(0);  // stops every worker, as closing the window does
+  run_.reset();
   window_.reset();
 }
 
 void WindowRig::Start() {
-  window_->StartRun();
+  run_->StartRun();
 }
 void WindowRig::Pause() {
-  window_->PauseRun();
+  run_->PauseRun();
 }
 void WindowRig::Continue() {
-  window_->ContinueRun();
+  run_->ContinueRun();
 }
 void WindowRig::End() {
-  window_->EndRun();
+  run_->EndRun();
 }
 void WindowRig::Reset() {
-  window_->ResetRun();
+  run_->ResetRun();
 }
 
 double MsSince(std::chrono::steady_clock::time_point t) {

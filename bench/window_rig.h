@@ -15,6 +15,7 @@
 
 namespace varnel::ui {
 class MainWindow;
+class RunSession;
 }
 
 namespace varnel::bench {
@@ -27,6 +28,7 @@ class WindowRig {
   WindowRig& operator=(const WindowRig&) = delete;
 
   ui::MainWindow& window() { return *window_; }
+  ui::RunSession& run() { return *run_; }
   TimedEnv& env() { return env_; }
   port::ThreadEnv& threads() { return threads_; }
   PipelineState& state() { return state_; }
@@ -44,6 +46,7 @@ class WindowRig {
   PipelineState state_;
   ConfigDialogs dialogs_;
   std::unique_ptr<ui::MainWindow> window_;
+  std::unique_ptr<ui::RunSession> run_;
 };
 
 // Milliseconds of the steady clock since `t`.

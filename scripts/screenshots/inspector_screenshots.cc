@@ -25,6 +25,7 @@
 #include "screenshot_file.h"
 #include "simulation/simulation_control.h"
 #include "stand_in_dialogs.h"
+#include "app/run_session.h"
 #include "windows/main_window.h"
 
 namespace {
@@ -33,10 +34,10 @@ constexpr int kSpeeds[] = {2000, 3000, 4000, 4000, 4000, 4000};
 
 // Runs `ms` of simulated time with the inspector refreshed as its timer
 // would, ten times a second.
-void Run(varnel::port::SimEnv& env, varnel::ui::MainWindow& dlg, int ms) {
+void Run(varnel::port::SimEnv& env, varnel::ui::RunSession& run, int ms) {
   for (int t = 0; t < ms; t += varnel::ui::RunRecorder::kIntervalMs) {
     env.RunFor(varnel::ui::RunRecorder::kIntervalMs);
-    dlg.recorder().Refresh();
+    run.recorder().Refresh();
   }
   QApplication::processEvents();
 }
@@ -56,14 +57,15 @@ struct Scene {
   varnel::PipelineState state;
   varnel::port::SimEnv env;
   varnel::ui::StandInDialogs dialogs{state};
-  varnel::ui::MainWindow dlg{state, env, dialogs};
+  varnel::ui::MainWindow dlg;
+  varnel::ui::RunSession run{dlg, state, env, dialogs};
 
   Scene() {
     dlg.show();
     for (int i = 0; i < varnel::kStageCount; ++i)
       state.stages[i].speedMs = kSpeeds[i];
   }
-  ~Scene() { dlg.EndRun(); }
+  ~Scene() { run.EndRun(); }
 };
 
 int main(int argc, char** argv) {
@@ -80,31 +82,31 @@ int main(int argc, char** argv) {
   }
   {
     Scene scene;
-    scene.dlg.StartRun();
-    scene.dlg.OpenInspector();
-    Run(scene.env, scene.dlg, 30'000);
-    if (!Shoot(*scene.dlg.inspector(), 0, argv[1])) return 1;
-    if (!Shoot(*scene.dlg.inspector(), 2, argv[2])) return 1;
+    scene.run.StartRun();
+    scene.run.OpenInspector();
+    Run(scene.env, scene.run, 30'000);
+    if (!Shoot(*scene.run.inspector(), 0, argv[1])) return 1;
+    if (!Shoot(*scene.run.inspector(), 2, argv[2])) return 1;
   }
   {
     Scene scene;
     scene.state.stage(varnel::StageId::Get).threadCount = 0;
-    scene.dlg.StartRun();
-    scene.dlg.OpenInspector();
-    Run(scene.env, scene.dlg, 120'000);
-    if (!Shoot(*scene.dlg.inspector(), 0, argv[3])) return 1;
+    scene.run.StartRun();
+    scene.run.OpenInspector();
+    Run(scene.env, scene.run, 120'000);
+    if (!Shoot(*scene.run.inspector(), 0, argv[3])) return 1;
   }
   {
     Scene scene;
-    varnel::ui::SimulationControl& sim = scene.dlg.simulation();
+    varnel::ui::SimulationControl& sim = scene.run.simulation();
     sim.SetMode(varnel::ui::SimulationControl::Mode::kSimulatedClock);
-    scene.dlg.StartRun();
-    scene.dlg.OpenInspector();
+    scene.run.StartRun();
+    scene.run.OpenInspector();
     sim.FastForwardTo(12'000);
     while (sim.fastForwarding()) sim.Tick();
     QString said;
     for (int i = 0; i < 3; ++i) said = sim.Step();
-    varnel::ui::InspectorWindow& inspector = *scene.dlg.inspector();
+    varnel::ui::InspectorWindow& inspector = *scene.run.inspector();
     inspector.tabs()->setCurrentIndex(5);
     inspector.simulationPanel()->Refresh();
     inspector.simulationPanel()->stepText()->setText(said);

@@ -11,6 +11,7 @@
 #include "pipeline_state.h"
 #include "port/sim_env.h"
 #include "stand_in_dialogs.h"
+#include "app/run_session.h"
 #include "windows/main_window.h"
 
 namespace varnel::ui {
@@ -19,14 +20,15 @@ struct ScreenshotWindow {
   PipelineState state;
   port::SimEnv env;
   StandInDialogs dialogs{state};
-  MainWindow window{state, env, dialogs};
+  MainWindow window;
+  RunSession run{window, state, env, dialogs};
 
   ScreenshotWindow() { window.show(); }
 
   void RunDefault(std::int64_t ms) {
     constexpr int kSpeeds[] = {2000, 3000, 4000, 4000, 4000, 4000};
     for (int i = 0; i < kStageCount; ++i) state.stages[i].speedMs = kSpeeds[i];
-    window.StartRun();
+    run.StartRun();
     env.RunFor(ms);
     QApplication::processEvents();
   }

@@ -125,7 +125,7 @@ int Run() {
 
   // Twenty simulated seconds of a default run, ended: the results.
   shown.RunDefault(20'000);
-  window.EndRun();
+  shown.run.EndRun();
   shown.env.Settle();
   {
     ResultsDialog results(state, &window);

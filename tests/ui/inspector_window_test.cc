@@ -53,12 +53,12 @@ class InspectorWindowTest : public ::testing::Test {
   void Run(int ms) {
     for (int t = 0; t < ms; t += RunRecorder::kIntervalMs) {
       h.env.RunFor(RunRecorder::kIntervalMs);
-      h.dlg.recorder().Refresh();
+      h.run.recorder().Refresh();
     }
   }
   InspectorWindow* Open() {
     QTest::keyClick(&h.dlg, Qt::Key_I, Qt::ControlModifier);
-    return h.dlg.inspector();
+    return h.run.inspector();
   }
 
   WindowHarness h;
@@ -73,9 +73,9 @@ TEST_F(InspectorWindowTest, OpensFromTheContextMenuAndCtrlI) {
   EXPECT_EQ(inspect->text(), QStringLiteral("线程观察(&I)..."));
   EXPECT_EQ(inspect->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
 
-  EXPECT_EQ(h.dlg.inspector(), nullptr);
+  EXPECT_EQ(h.run.inspector(), nullptr);
   inspect->trigger();
-  InspectorWindow* window = h.dlg.inspector();
+  InspectorWindow* window = h.run.inspector();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("线程观察"));
@@ -206,7 +206,7 @@ TEST_F(InspectorWindowTest, TheTimelineStandsStillWhileThePauseLasts) {
   h.Click(kStartButton);
   Run(10'000);
   TimelineView* timeline = window->timeline();
-  const std::int64_t start = h.dlg.recorder().history().startUs();
+  const std::int64_t start = h.run.recorder().history().startUs();
   EXPECT_EQ(timeline->endUs() - start, 10'000'000);
   // The right edge of Put's lane: waiting since 1.5 s.
   const QPoint putNow(timeline->width() - 2,

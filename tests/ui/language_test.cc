@@ -249,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LanguageTest, TheInspectorSwitchesBothWays) {
   WindowHarness h;
   h.Show();
-  h.dlg.OpenInspector();
-  ui::InspectorWindow* inspector = h.dlg.inspector();
+  h.run.OpenInspector();
+  ui::InspectorWindow* inspector = h.run.inspector();
   ASSERT_NE(inspector, nullptr);
   const Words kTabs[] = {{"线程", "Threads"},    {"缓冲区", "Buffers"},
                          {"时间线", "Timeline"}, {"数据项", "Items"},

@@ -127,7 +127,8 @@ TEST(LongItemTest, FiveMegabyteItemTravelsWholeOnRealThreads) {
   StubDialogs dialogs(state);
   dialogs.mode = InputMode::FromFile;
   state.inputFilePath = WriteInput(dir, line + "\n");
-  MainWindow window(state, env, dialogs);
+  MainWindow window;
+  RunSession run(window, state, env, dialogs);
   for (StageState& s : state.stages) {
     s.threadCount = 0;
     s.speedMs = 0;

@@ -495,15 +495,17 @@ TEST(MainWindowRealThreadsTest,
   auto env = std::make_unique<port::ThreadEnv>();
   env->SetSleepScale(0.01);
   StubDialogs dialogs(state);
-  auto dlg = std::make_unique<ui::MainWindow>(state, *env, dialogs);
+  auto dlg = std::make_unique<ui::MainWindow>();
+  auto run = std::make_unique<ui::RunSession>(*dlg, state, *env, dialogs);
   dlg->show();
-  dlg->StartRun();
+  run->StartRun();
   auto* put1 = dlg->controls().Get<QLabel>(kBuffer4PutLabel);
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return put1->text().startsWith("已放入的数据:"); }, 20'000));
   QElapsedTimer wall;
   wall.start();
   dlg->close();
+  run.reset();
   dlg.reset();
   env.reset();  // joins every worker thread
   EXPECT_LT(wall.elapsed(), 3000);
@@ -520,15 +522,16 @@ TEST(MainWindowRealThreadsTest, EndDuringAHoldReturnsBeforeTheHoldIsOver) {
   env->SetSleepScale(kStretch);
   StubDialogs dialogs(state);
   for (int i = 0; i < kStageCount; ++i) state.stages[i].speedMs = 0;
-  auto dlg = std::make_unique<ui::MainWindow>(state, *env, dialogs);
+  auto dlg = std::make_unique<ui::MainWindow>();
+  auto run = std::make_unique<ui::RunSession>(*dlg, state, *env, dialogs);
   dlg->show();
-  dlg->StartRun();
+  run->StartRun();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return TransferringWorker(*env).worker != port::kNoWorker; },
       20'000));
   QElapsedTimer wall;
   wall.start();
-  dlg->EndRun();
+  run->EndRun();
   const qint64 endMs = wall.elapsed();
   EXPECT_LT(endMs, kHoldMs / 2) << "End took " << endMs << " ms";
   EXPECT_TRUE(QTest::qWaitFor(
@@ -541,6 +544,7 @@ TEST(MainWindowRealThreadsTest, EndDuringAHoldReturnsBeforeTheHoldIsOver) {
       },
       static_cast<int>(kHoldMs / 2)))
       << "the workers in their hold leave when told to stop";
+  run.reset();
   dlg.reset();
   env.reset();
 }

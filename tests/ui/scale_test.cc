@@ -348,8 +348,8 @@ TEST_F(MainWindowScaleTest, AWindowThatGrowsPastTheScreenMovesBackOntoIt) {
 }
 
 TEST_F(MainWindowScaleTest, TheInspectorFollowsTheScale) {
-  h.dlg.OpenInspector();
-  InspectorWindow* window = h.dlg.inspector();
+  h.run.OpenInspector();
+  InspectorWindow* window = h.run.inspector();
   ASSERT_NE(window, nullptr);
   QApplication::processEvents();
   const double font = FontSize(*window);
@@ -378,8 +378,8 @@ TEST_F(MainWindowScaleTest, TheInspectorFollowsTheScale) {
 
   // One opened at the scale is drawn the same.
   WindowHarness later;
-  later.dlg.OpenInspector();
-  InspectorWindow* opened = later.dlg.inspector();
+  later.run.OpenInspector();
+  InspectorWindow* opened = later.run.inspector();
   EXPECT_DOUBLE_EQ(FontSize(*opened), font * 1.5);
   EXPECT_EQ(opened->threadTable()->verticalHeader()->defaultSectionSize(),
             std::lround(row * 1.5));

@@ -26,7 +26,7 @@ using varnel::testing::WindowHarness;
 
 class SimulationTest : public ::testing::Test {
  protected:
-  SimulationTest() : sim(h.dlg.simulation()) { h.Show(); }
+  SimulationTest() : sim(h.run.simulation()) { h.Show(); }
 
   // Runs the simulated clock to `ms` as the window's timer does.
   void FastForward(std::int64_t ms) {
@@ -34,15 +34,15 @@ class SimulationTest : public ::testing::Test {
     for (int tick = 0; sim.fastForwarding() && tick < 100000; ++tick)
       sim.Tick();
     ASSERT_FALSE(sim.fastForwarding());
-    h.dlg.recorder().Refresh();
+    h.run.recorder().Refresh();
   }
 
   // The run's events, item numbers counted from its first item.
   std::vector<port::Event> Events() {
-    h.dlg.recorder().Refresh();
+    h.run.recorder().Refresh();
     std::vector<port::Event> out;
     std::uint64_t first = 0;
-    for (port::Event e : h.dlg.recorder().history().events()) {
+    for (port::Event e : h.run.recorder().history().events()) {
       if (e.item != 0) {
         if (first == 0) first = e.item;
         e.item = e.item - first + 1;
@@ -67,7 +67,7 @@ TEST_F(SimulationTest, TheModeChangesBetweenRunsOnly) {
   EXPECT_EQ(sim.mode(), Mode::kSimulatedClock);
 
   QTest::keyClick(&h.dlg, Qt::Key_I, Qt::ControlModifier);
-  SimulationPanel* panel = h.dlg.inspector()->simulationPanel();
+  SimulationPanel* panel = h.run.inspector()->simulationPanel();
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(panel->realButton()->isEnabled());
   EXPECT_TRUE(panel->simulatedButton()->isChecked());

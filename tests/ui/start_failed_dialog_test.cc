@@ -13,6 +13,7 @@
 #include "port/sim_env.h"
 #include "run_dialog_templates.h"
 #include "windows/input_source_dialog.h"
+#include "app/run_session.h"
 #include "windows/main_window.h"
 #include "windows/qt_run_dialogs.h"
 
@@ -29,7 +30,8 @@ TEST(StartFailedDialogTest, TellsTheUserAndLeavesTheWindowOpened) {
   port::SimEnv sim;
   varnel::testing::CreationFailingEnv env(sim);
   QtRunDialogs dialogs(state);
-  MainWindow window(state, env, dialogs);
+  MainWindow window;
+  RunSession run(window, state, env, dialogs);
   dialogs.SetOwner(&window);
   window.show();
 

@@ -20,6 +20,7 @@
 #include "run_dialog_templates.h"
 #include "text_decoding.h"
 #include "windows/input_source_dialog.h"
+#include "app/run_session.h"
 #include "windows/main_window.h"
 #include "windows/qt_run_dialogs.h"
 #include "windows/results_dialog.h"
@@ -43,7 +44,8 @@ TEST(WholeRunTest, FromStartToTheSavedReport) {
   PipelineState state;
   port::SimEnv env;
   QtRunDialogs dialogs(state);
-  MainWindow window(state, env, dialogs);
+  MainWindow window;
+  RunSession run(window, state, env, dialogs);
   dialogs.SetOwner(&window);
   window.show();
   QTemporaryDir dir;

@@ -28,6 +28,7 @@
 #include "pipeline_state.h"
 #include "port/sim_env.h"
 #include "run_dialogs.h"
+#include "app/run_session.h"
 #include "windows/main_window.h"
 
 namespace varnel::testing {
@@ -86,7 +87,8 @@ struct WindowHarness {
   PipelineState state;
   port::SimEnv env;
   StubDialogs dialogs{state};
-  ui::MainWindow dlg{state, env, dialogs};
+  ui::MainWindow dlg;
+  ui::RunSession run{dlg, state, env, dialogs};
 
   void Show();
   // Clicks a button as the user does (nothing happens if it is disabled).

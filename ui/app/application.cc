@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/run_session.h"
 #include "app_icon.h"
 #include "paint/fast_paint_style.h"
 #include "pipeline_state.h"
@@ -48,9 +49,9 @@ VarnelApplication::VarnelApplication(int& argc, char** argv)
 }
 
 void VarnelApplication::ShowMainWindow() {
-  // Destroyed in reverse order: the window first (it stops every worker and
-  // drops the view-call hook), then the dialogs, then the Env, which joins
-  // the stopped workers' threads.
+  // Destroyed in reverse order: the session first (it stops every worker and
+  // drops the view-call hook), then the window, the dialogs, and the Env,
+  // which joins the stopped workers' threads.
   // The scale the user chose last time, before any window opens; the
   // settings of an earlier version are moved into place first.
   MoveEarlierSettings();
@@ -61,7 +62,8 @@ void VarnelApplication::ShowMainWindow() {
   PipelineState& state = ProcessPipeline();
   QtRunDialogs dialogs(state);  // input source, settings, results
   {
-    MainWindow window(state, env, dialogs);
+    MainWindow window;
+    RunSession session(window, state, env, dialogs);
     dialogs.SetOwner(&window);
     window.exec();  // the result is not examined
   }

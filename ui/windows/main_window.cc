@@ -14,13 +14,9 @@
 #include "app_icon.h"
 #include "builder/source_text.h"
 #include "control_ids.h"
-#include "inspector/inspector_window.h"
-#include "inspector/run_recorder.h"
 #include "main_templates.h"
-#include "simulation/replayable_dialogs.h"
 #include "simulation/simulation_control.h"
 #include "strings.h"
-#include "view_binding.h"
 #include "windows/about_box.h"
 #include "windows/language_menu.h"
 #include "windows/repaint_pacer.h"
@@ -48,49 +44,17 @@ QPoint MinimizedIconPos(QSize client, QSize icon) {
   return QPoint(x, y);
 }
 
-MainWindow::MainWindow(PipelineState& state, port::Env& env,
-                       RunDialogs& dialogs, QWidget* parent)
-    : QDialog(parent),
-      state_(state),
-      env_(std::make_unique<port::SwitchableEnv>(env)),
-      runDialogs_(std::make_unique<ReplayableDialogs>(dialogs)) {
+MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("MainWindow"));
   controls_ = BuildDialog(*this, res::kMainDialogTemplate);
   appIcon_ = res::AppIcon();
-  view_ = std::make_unique<QtMainView>(controls_);
-  runControl_ =
-      std::make_unique<RunControl>(state_, *env_, *view_, *runDialogs_);
-  pump_ = new WindowCallPump(*env_, this);
   // Workers change this window far more often than a display can show.
   new RepaintPacer(this);
-  // The inspector's record of the run is kept from the start, so that it
-  // shows the whole run whenever it is opened.
-  recorder_ = new RunRecorder(*env_, this);
-  simulation_ = new SimulationControl(
-      *env_, env, state_, *runControl_, *runDialogs_, *recorder_,
-      [this] { return Phase(); }, this);
-  ConnectButtons();
-  ConnectInspector();
+  ConnectLists();
   SetUpWindow();
 }
 
-MainWindow::~MainWindow() {
-  // No worker may run once the widgets start to go: drop the hook, stop
-  // every worker (a pending view call of a stopped worker is discarded),
-  // and only then let the controls be destroyed.
-  delete pump_;
-  pump_ = nullptr;
-  runControl_.reset();
-  view_.reset();
-  // The simulated clock's Envs go last: their stopped workers unwind and
-  // are joined here, before the Env switch that names them.
-  delete inspector_;
-  inspector_ = nullptr;
-  delete recorder_;
-  recorder_ = nullptr;
-  delete simulation_;
-  simulation_ = nullptr;
-}
+MainWindow::~MainWindow() = default;
 
 RunPhase MainWindow::Phase() const {
   const auto on = [this](int id) {
@@ -103,29 +67,10 @@ RunPhase MainWindow::Phase() const {
   return RunPhase::kEnded;
 }
 
-void MainWindow::ConnectButtons() {
-  // Each command button's click goes to its handler.
-  struct Entry {
-    int id;
-    void (MainWindow::*handler)();
-  };
-  constexpr Entry kMap[] = {
-      {kStartButton, &MainWindow::StartRun},
-      {kPauseButton, &MainWindow::PauseRun},
-      {kContinueButton, &MainWindow::ContinueRun},
-      {kEndButton, &MainWindow::EndRun},
-      {kResetButton, &MainWindow::ResetRun},
-      {kSettingsButton, &MainWindow::OpenSettings},
-  };
-  for (const Entry& e : kMap) {
-    if (auto* button = controls_.Get<QPushButton>(e.id))
-      connect(button, &QPushButton::clicked, this, e.handler);
-  }
-}
-
-void MainWindow::ConnectInspector() {
+void MainWindow::ConnectLists() {
   auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this);
-  connect(shortcut, &QShortcut::activated, this, &MainWindow::OpenInspector);
+  connect(shortcut, &QShortcut::activated, this,
+          &MainWindow::inspectorRequested);
   const int lists[kBufferCount] = {kBuffer1List, kBuffer2List, kBuffer3List,
                                    kBuffer4List};
   for (BufferId b : kAllBuffers) {
@@ -134,33 +79,11 @@ void MainWindow::ConnectInspector() {
     // Only the user's choice: rows shift under the selection as items
     // leave, and that must not move the inspector.
     const auto chosen = [this, b, list](QListWidgetItem* entry) {
-      if (!inspector_ || !inspector_->isVisible()) return;
-      recorder_->Refresh();
-      inspector_->ShowItemAt(b, list->row(entry));
+      Q_EMIT entryChosen(b, list->row(entry));
     };
     connect(list, &QListWidget::itemClicked, this, chosen);
     connect(list, &QListWidget::itemActivated, this, chosen);
   }
-}
-
-void MainWindow::OpenInspector() {
-  if (!inspector_) {
-    // A child window of this one: usable while this window is modal.
-    inspector_ = new InspectorWindow(*recorder_, simulation_, this);
-    new RepaintPacer(inspector_);
-    const QRect frame = frameGeometry();
-    QPoint at = frame.topRight() + QPoint(8, 0);
-    if (const QScreen* screen = this->screen()) {
-      const QRect room = screen->availableGeometry();
-      if (at.x() + inspector_->width() > room.right())
-        at.setX(std::max(room.left(), room.right() - inspector_->width()));
-    }
-    inspector_->move(at);
-  }
-  recorder_->Refresh();
-  inspector_->show();
-  inspector_->raise();
-  inspector_->activateWindow();
 }
 
 void MainWindow::SetUpWindow() {
@@ -189,8 +112,6 @@ void MainWindow::SetUpWindow() {
           [this](QAction* a) { RunMenuCommand(a->data().toUInt()); });
 
   setWindowIcon(appIcon_);  // big and small icon
-
-  BindWindowControls(state_);
 }
 
 void MainWindow::RunMenuCommand(unsigned command) {
@@ -200,43 +121,16 @@ void MainWindow::RunMenuCommand(unsigned command) {
     return;
   }
   if ((command & 0xFFF0) == res::kInspectorCommand) {
-    OpenInspector();
+    Q_EMIT inspectorRequested();
     return;
   }
   // Default processing of the commands this window offers.
   if ((command & 0xFFF0) == kScClose) close();
 }
 
-void MainWindow::StartRun() {
-  simulation_->BeforeStart();
-  runControl_->Start();
-  simulation_->AfterStart();
-}
-void MainWindow::PauseRun() {
-  simulation_->BeforeCommand(replay::Command::kPause);
-  runControl_->Pause();
-  simulation_->AfterCommand(replay::Command::kPause);
-}
-void MainWindow::ContinueRun() {
-  simulation_->BeforeCommand(replay::Command::kContinue);
-  runControl_->Continue();
-  simulation_->AfterCommand(replay::Command::kContinue);
-}
-void MainWindow::EndRun() {
-  simulation_->BeforeCommand(replay::Command::kEnd);
-  runControl_->End();
-  simulation_->AfterCommand(replay::Command::kEnd);
-}
-void MainWindow::ResetRun() {
-  runControl_->Reset();
-}
-void MainWindow::OpenSettings() {
-  runControl_->Settings();
-}
-
 void MainWindow::done(int r) {
   // However the window closes, no worker runs on past it.
-  runControl_->StopAllWorkers();
+  Q_EMIT closing();
   QDialog::done(r);
 }
 
