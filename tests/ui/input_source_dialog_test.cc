@@ -15,9 +15,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/run_session.h"
 #include "builder/browse_edit.h"
+#include "control_ids.h"
 #include "modal_script.h"
+#include "port/sim_env.h"
 #include "run_dialog_templates.h"
+#include "windows/main_window.h"
 #include "windows/qt_run_dialogs.h"
 
 namespace varnel::ui {
@@ -187,9 +191,10 @@ TEST_F(InputSourceDialogTest, CancelWithholdsTheStart) {
 }
 
 // Esc, the close box and Enter outside the buttons end the dialog without
-// running 确定 or 取消: only the mode of the last click is kept.
+// running 确定 or 取消: only the mode of the last click is kept, and the
+// start is withheld even when an earlier 确定 had confirmed one.
 TEST_F(InputSourceDialogTest,
-       ClosingOtherwiseKeepsEverythingButTheClickedMode) {
+       ClosingOtherwiseWithholdsTheStartAndKeepsOnlyTheClickedMode) {
   struct Case {
     const char* name;
     std::function<void(QWidget*)> close;
@@ -218,7 +223,7 @@ TEST_F(InputSourceDialogTest,
       ShowAsStart(script);
       EXPECT_EQ(state.inputMode, InputMode::FromFile);
       EXPECT_EQ(state.inputFilePath, "earlier.txt");
-      EXPECT_EQ(state.startConfirmed, confirmed);
+      EXPECT_EQ(state.startConfirmed, 0);
       EXPECT_EQ(state.paramsSet, 0);
       EXPECT_EQ(state.stage(StageId::Put).speedMs, 0);  // no settings shown
     }
@@ -279,6 +284,48 @@ TEST_F(InputSourceDialogTest,
   ShowAsStart(ask);
   EXPECT_EQ(state.paramsSet, 0);
   EXPECT_EQ(state.stage(StageId::Put).speedMs, 2000);
+}
+
+// The first 开始 of the process, with the state as the process starts it:
+// closing "选择方式" in any way but 确定 starts no worker and leaves the
+// window as it was.
+TEST(FirstStartTest, ClosingTheDialogAnyWayButConfirmStartsNoRun) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget*)> close;
+  };
+  const Case cases[] = {
+      {"Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+      {"close box", [](QWidget* w) { w->close(); }},
+      {"Esc after a mode",
+       [](QWidget* w) {
+         Click(w, ids::kRandomChar);
+         QTest::keyClick(w, Qt::Key_Escape);
+       }},
+      {"取消", [](QWidget* w) { Click(w, ids::kCancelStart); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PipelineState state;
+    port::SimEnv env;
+    QtRunDialogs dialogs(state);
+    MainWindow window;
+    RunSession run(window, state, env, dialogs);
+    dialogs.SetOwner(&window);
+    window.show();
+    ModalScript script;
+    script.OnDialog(kTitle, c.close);
+    script.Start();
+    Click(&window, kStartButton);
+    ASSERT_TRUE(script.Done());
+    env.RunFor(5000);
+    EXPECT_TRUE(env.Inspect().workers.empty());
+    EXPECT_EQ(state.totalThreads.load(), 0);
+    EXPECT_TRUE(Control(&window, kStartButton)->isEnabled());
+    EXPECT_TRUE(Control(&window, kPauseButton)->isEnabled())
+        << "the buttons stay as the window opened";
+    EXPECT_EQ(ProducedTotal(state), 0);
+  }
 }
 
 }  // namespace

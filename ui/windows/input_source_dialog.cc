@@ -85,6 +85,7 @@ void InputSourceDialog::Confirm() {
   // skips the settings dialog would otherwise say "let's go" and start
   // nothing.
   state_.startConfirmed = 1;
+  confirmed_ = true;
   ShowNotice(this, kLetsGoText);
   if (state_.inputMode == InputMode::FromFile)
     state_.inputFilePath =
@@ -95,6 +96,14 @@ void InputSourceDialog::Confirm() {
 void InputSourceDialog::CancelStart() {
   accept();
   state_.startConfirmed = 0;
+}
+
+void InputSourceDialog::done(int r) {
+  // Esc and the close box run neither button's handler, and the flag that
+  // lets Start go on may still be set from an earlier 确定 (or from the
+  // process start): only 确定 starts a run.
+  if (!confirmed_) state_.startConfirmed = 0;
+  QDialog::done(r);
 }
 
 }  // namespace varnel::ui

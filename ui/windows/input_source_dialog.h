@@ -4,7 +4,8 @@
 // every run: the user picks random characters or the lines of a text file
 // as the items of Put. Its 确定 opens the parameter-settings dialog unless
 // the settings were opened from the main window since the last 确定, and
-// confirms the start; its 取消 withholds it. Every result lands in
+// confirms the start; closing it in any other way (取消, Esc, the close box)
+// withholds the start. Every result lands in
 // PipelineState; the dialog keeps nothing of its own and opens with no
 // radio button checked, whatever mode is in force.
 
@@ -39,11 +40,15 @@ class InputSourceDialog final : public QDialog {
   void Confirm();
   void CancelStart();
 
+  // Ends the dialog; unless 确定 confirmed the start, the start is withheld.
+  void done(int r) override;
+
  private:
   PipelineState& state_;
   SettingHistory& settingHistory_;
   ControlMap controls_;
   QGroupBox* frame_ = nullptr;  // the group box around the two modes
+  bool confirmed_ = false;      // 确定 went through
 };
 
 }  // namespace varnel::ui
