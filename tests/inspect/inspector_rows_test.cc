@@ -32,13 +32,13 @@ struct ThreadLine {
   WorkerState state;
   std::string waitsFor;
   std::string holds;
-  std::string forText;
+  std::int64_t forUs;
   int itemsMoved;
   bool operator==(const ThreadLine&) const = default;
 };
 void PrintTo(const ThreadLine& l, std::ostream* os) {
   *os << l.name << " | " << inspect::WorkerStateText(l.state) << " | "
-      << l.waitsFor << " | " << l.holds << " | " << l.forText << " | "
+      << l.waitsFor << " | " << l.holds << " | " << l.forUs << " µs | "
       << l.itemsMoved;
 }
 
@@ -72,12 +72,13 @@ TEST_F(InspectorRowsTest, ThreadsSayWhatEachWaitsForAndHolds) {
   std::vector<ThreadLine> lines;
   for (const inspect::ThreadRow& r : inspect::ThreadRows(snapshot, history))
     lines.push_back({r.name, r.state, r.waitsFor, r.holds,
-                     inspect::DurationText(r.forUs), r.itemsMoved});
+                     r.forUs, r.itemsMoved});
   EXPECT_EQ(lines, (std::vector<ThreadLine>{
                        {"Put #1", WorkerState::kWaiting,
-                        "Buffer1 的空位（0/1）", "", "8.5 秒", 2},
+                        "Buffer1 的空位（0/1）", "", 8'500'000, 2},
                        {"Move1 #1", WorkerState::kWaiting,
-                        "Buffer2 的空位（0/1）", "Buffer1 的数据", "8.5 秒", 1},
+                        "Buffer2 的空位（0/1）", "Buffer1 的数据", 8'500'000,
+                        1},
                    }));
 }
 

@@ -8,7 +8,7 @@
 
 #include "control_ids.h"
 #include "run_control.h"
-#include "stage_route.h"
+#include "stage_route.h"  // the names of buffers and objects
 #include "worker_roles.h"
 
 namespace varnel::stress {
@@ -18,13 +18,24 @@ namespace {
 constexpr int kListIds[kBufferCount] = {kBuffer1List, kBuffer2List,
                                         kBuffer3List, kBuffer4List};
 
-// The text Reset writes into a label whose pattern is `pattern`: the
-// pattern without its number.
-std::string Unnumbered(std::string_view pattern) {
-  std::string s(pattern);
-  const auto at = s.find("%d");
-  if (at != std::string::npos) s.erase(at, 2);
-  return s;
+// The texts the workers write into a buffer's labels, each followed by the
+// number in decimal; Reset writes the texts alone, and Buffer1's put text
+// into every put label.
+struct LabelTexts {
+  const char* count;
+  const char* free;
+  const char* put;
+};
+constexpr LabelTexts kLabelTexts[kBufferCount] = {
+    {"Buffer1数据个数：", "Buffer1空闲个数：", "已放入的数据个数："},
+    {"Buffer2数据个数：", "Buffer2空闲个数：", "已放入的数据:"},
+    {"Buffer3数据个数：", "Buffer3空闲个数：", "已放入的数据:"},
+    {"Buffer4数据个数：", "Buffer4空闲个数：", "已放入的数据:"},
+};
+constexpr const char* kResetPutText = "已放入的数据个数：";
+
+std::string Numbered(const char* text, long long value) {
+  return std::string(text) + std::to_string(value);
 }
 
 // The current run's objects by name, picked by identity: an ended run's
@@ -206,12 +217,12 @@ void PipelineChecker::Check(const RunFacts& f, const std::string& where) {
       // Count and free labels are written under the lock with the new count;
       // the put label after the give-backs with the count read then.
       if (live.busy[i] + cut.busy[i] == 0) {
-        const BufferTexts& t = TextsOf(id);
+        const LabelTexts& t = kLabelTexts[i];
         const bool untouched = put[i] == 0 && count[i] == 0;
-        auto labelOk = [&](int label, const char* pattern, long long value) {
-          const std::string text = view_.Text(label);
-          return text == FormatInt(pattern, value) ||
-                 (untouched && (text.empty() || text == Unnumbered(pattern)));
+        auto labelOk = [&](int label, const char* text, long long value) {
+          const std::string shown = view_.Text(label);
+          return shown == Numbered(text, value) ||
+                 (untouched && (shown.empty() || shown == text));
         };
         VERIFY(labelOk(s.buffers[i].countLabel, t.count, count[i]),
                name + " count label \"" + view_.Text(s.buffers[i].countLabel) +
@@ -219,11 +230,10 @@ void PipelineChecker::Check(const RunFacts& f, const std::string& where) {
         VERIFY(labelOk(s.buffers[i].freeLabel, t.free, capacity - count[i]),
                name + " free label \"" + view_.Text(s.buffers[i].freeLabel) +
                    "\", free " + std::to_string(capacity - count[i]));
-        // Reset writes Buffer1's put text, unnumbered, into every put label.
         const std::string putText = view_.Text(s.buffers[i].putLabel);
-        const std::string resetPut = Unnumbered(TextsOf(BufferId::Buffer1).put);
-        VERIFY(putText == FormatInt(t.put, put[i]) ||
-                   (put[i] == 0 && (putText.empty() || putText == resetPut)),
+        VERIFY(putText == Numbered(t.put, put[i]) ||
+                   (put[i] == 0 &&
+                    (putText.empty() || putText == kResetPutText)),
                name + " put label \"" + putText + "\", putCount " +
                    std::to_string(put[i]));
       }

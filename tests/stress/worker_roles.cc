@@ -1,5 +1,8 @@
 #include "worker_roles.h"
 
+#include <array>
+
+// Only the tags of workers and objects are read through the engine here.
 #include "stage_route.h"
 
 namespace varnel::stress {
@@ -9,36 +12,61 @@ namespace {
 using port::Activity;
 using port::Block;
 
-struct WaitOrder {
-  std::vector<RouteObject> semaphores;
-  std::vector<RouteObject> locks;
+// One synchronisation object a worker waits for: a buffer's free places,
+// filled places or lock.
+struct Wait {
+  BufferId buffer;
+  port::ObjectKind kind;
+  bool operator==(const Wait&) const = default;
 };
 
-// The order of waits of each stage, from its route: semaphores first, then
-// locks.
-WaitOrder OrderOf(StageId stage) {
-  WaitOrder order;
-  for (const RouteObject& o : RouteOf(stage).Waits()) {
-    if (o.kind == port::ObjectKind::kBufferLock) {
-      order.locks.push_back(o);
-    } else {
-      order.semaphores.push_back(o);
-    }
-  }
-  return order;
+// What a stage's transfer touches and waits for, written out here from the
+// protocol the workers follow rather than read from the engine, so a worker
+// that waits in another order is caught by the places it is seen holding.
+struct StageProtocol {
+  std::optional<BufferId> source;       // none for Put: it makes the item
+  std::optional<BufferId> destination;  // none for Get: it drops the item
+  std::vector<Wait> semaphores;         // waited for first, in this order
+  std::vector<Wait> locks;              // then these, in this order
+};
+
+constexpr BufferId kB1 = BufferId::Buffer1;
+constexpr BufferId kB2 = BufferId::Buffer2;
+constexpr BufferId kB3 = BufferId::Buffer3;
+constexpr BufferId kB4 = BufferId::Buffer4;
+constexpr port::ObjectKind kFree = port::ObjectKind::kFreePlaces;
+constexpr port::ObjectKind kFilled = port::ObjectKind::kFilledPlaces;
+constexpr port::ObjectKind kLock = port::ObjectKind::kBufferLock;
+
+const StageProtocol& ProtocolOf(StageId stage) {
+  // A mover waits for a filled place of its source, a free place of its
+  // destination, then the source's lock and the destination's lock.
+  static const std::array<StageProtocol, kStageCount> kTable = {{
+      /* Put   */ {std::nullopt, kB1, {{kB1, kFree}}, {{kB1, kLock}}},
+      /* Move1 */
+      {kB1, kB2, {{kB1, kFilled}, {kB2, kFree}}, {{kB1, kLock}, {kB2, kLock}}},
+      /* Move2 */
+      {kB1, kB3, {{kB1, kFilled}, {kB3, kFree}}, {{kB1, kLock}, {kB3, kLock}}},
+      /* Move3 */
+      {kB2, kB4, {{kB2, kFilled}, {kB4, kFree}}, {{kB2, kLock}, {kB4, kLock}}},
+      /* Move4 */
+      {kB3, kB4, {{kB3, kFilled}, {kB4, kFree}}, {{kB3, kLock}, {kB4, kLock}}},
+      /* Get   */ {kB4, std::nullopt, {{kB4, kFilled}}, {{kB4, kLock}}},
+  }};
+  return kTable[static_cast<int>(stage)];
 }
 
 // The lock's name as the checker's tallies know it.
-std::string LockName(const RouteObject& o) {
+std::string LockName(const Wait& o) {
   return std::string(BufferName(o.buffer)) + ".lock";
 }
 
 // What `w` waits for, as an object of the routes; none for another object
 // (the input file's lock) or none at all.
-std::optional<RouteObject> WaitedFor(const port::WorkerInfo& w) {
+std::optional<Wait> WaitedFor(const port::WorkerInfo& w) {
   const std::optional<BufferId> b = BufferOfObject(w.waitingTag);
   if (!b || w.waitingOn == port::kNoObject) return std::nullopt;
-  return RouteObject{*b, w.waitingTag.kind};
+  return Wait{*b, w.waitingTag.kind};
 }
 
 }  // namespace
@@ -52,11 +80,10 @@ std::optional<WorkerRole> RoleOf(const port::WorkerInfo& w,
   }
   WorkerRole role;
   role.stage = *stage;
-  const StageRoute& route = RouteOf(*stage);
-  if (route.source) role.touches[static_cast<int>(*route.source)] = true;
-  if (route.destination)
-    role.touches[static_cast<int>(*route.destination)] = true;
-  const WaitOrder order = OrderOf(*stage);
+  const StageProtocol& order = ProtocolOf(*stage);
+  if (order.source) role.touches[static_cast<int>(*order.source)] = true;
+  if (order.destination)
+    role.touches[static_cast<int>(*order.destination)] = true;
   auto holdSemaphores = [&](std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
       ++role.units[static_cast<int>(order.semaphores[i].buffer)];
@@ -66,7 +93,7 @@ std::optional<WorkerRole> RoleOf(const port::WorkerInfo& w,
     role.transferring = true;
     role.holdsItem = *stage == StageId::Put;
     holdSemaphores(order.semaphores.size());
-    for (const RouteObject& o : order.locks) role.locks.push_back(LockName(o));
+    for (const Wait& o : order.locks) role.locks.push_back(LockName(o));
     return role;
   };
   auto misplaced = [&] {
@@ -82,7 +109,7 @@ std::optional<WorkerRole> RoleOf(const port::WorkerInfo& w,
       case Activity::kWaiting:
         // Somewhere among its waits: each unit of them it may have taken.
         role.holdsItem = *stage == StageId::Put;
-        for (const RouteObject& o : order.semaphores)
+        for (const Wait& o : order.semaphores)
           ++role.mayHold[static_cast<int>(o.buffer)];
         return role;
       case Activity::kTransferring:
@@ -117,7 +144,7 @@ std::optional<WorkerRole> RoleOf(const port::WorkerInfo& w,
       return role;
     case Activity::kWaiting: {
       role.holdsItem = *stage == StageId::Put;
-      const std::optional<RouteObject> waited = WaitedFor(w);
+      const std::optional<Wait> waited = WaitedFor(w);
       if (w.block == Block::kSemaphore) {
         for (std::size_t i = 0; i < order.semaphores.size(); ++i) {
           if (order.semaphores[i] != waited) continue;

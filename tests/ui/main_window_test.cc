@@ -15,7 +15,6 @@
 
 #include "main_templates.h"
 #include "port/thread_env.h"
-#include "stage_route.h"
 #include "window_harness.h"
 #include "windows/about_box.h"
 
@@ -224,6 +223,10 @@ TEST(MainWindowTest, ShortRunOnTheSimulatedClock) {
       "已放入的数据:" + std::to_string(h.state.buffers[3].putCount.load()));
 
   // Wherever no lock is held, the window shows exactly the state.
+  const std::string kCountTexts[] = {"Buffer1数据个数：", "Buffer2数据个数：",
+                                     "Buffer3数据个数：", "Buffer4数据个数："};
+  const std::string kFreeTexts[] = {"Buffer1空闲个数：", "Buffer2空闲个数：",
+                                    "Buffer3空闲个数：", "Buffer4空闲个数："};
   h.env.RunFor(7'000);
   const port::Snapshot snap = h.env.Inspect();
   for (int i = 0; i < kBufferCount; ++i) {
@@ -233,10 +236,9 @@ TEST(MainWindowTest, ShortRunOnTheSimulatedClock) {
       locked = l->owner != port::kNoWorker;
     if (locked) continue;
     EXPECT_EQ(h.List(b.list)->count(), b.count) << "buffer " << i;
-    EXPECT_EQ(h.Text(b.countLabel),
-              FormatInt(TextsOf(static_cast<BufferId>(i)).count, b.count));
+    EXPECT_EQ(h.Text(b.countLabel), kCountTexts[i] + std::to_string(b.count));
     EXPECT_EQ(h.Text(b.freeLabel),
-              FormatInt(TextsOf(static_cast<BufferId>(i)).free, FreePlaces(b)));
+              kFreeTexts[i] + std::to_string(FreePlaces(b)));
   }
   EXPECT_EQ(h.Text(kTotalThreadsLabel), "总线程个数：12");
   EXPECT_GT(h.state.buffers[0].putCount.load(), 4);
