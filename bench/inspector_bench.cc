@@ -48,7 +48,7 @@ Phase RunPhase(bool inspectorOpen, double seconds) {
   PumpEvents(300);  // the first paint
   rig.Start();
   PumpEvents(1000);  // every worker under way
-  BusyMeter meter;
+  testing::BusyMeter meter;
   const long long before = CompletedTransfers(rig.state());
   const int refreshesBefore = inspector ? inspector->refreshes() : 0;
   const auto begin = std::chrono::steady_clock::now();

@@ -63,7 +63,7 @@ double LongestTurnWhileItPasses(const std::string& path) {
   window.show();
   PumpEvents(300);  // the window's first paint
   auto* list2 = window.controls().Get<QListWidget>(kBuffer2List);
-  BusyMeter meter;
+  testing::BusyMeter meter;
   run.StartRun();
   for (int waited = 0; list2->count() == 0 && waited < 60000; waited += 10)
     PumpEvents(10);

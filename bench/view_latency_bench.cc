@@ -29,7 +29,7 @@ void RunViewLatencyBench(const Options& o) {
   const double startMs = std::chrono::duration<double, std::milli>(
                              std::chrono::steady_clock::now() - startBegin)
                              .count();
-  BusyMeter meter;
+  testing::BusyMeter meter;
   double seconds = 0;
   while (rig.env().CallCount() < wanted && seconds < limitSeconds) {
     PumpEvents(250);

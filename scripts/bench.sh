@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 dir="${VARNEL_BENCH_DIR:-build-bench}"
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNEL_BUILD_BENCH=ON >/dev/null
 cmake --build "$dir" --target varnel_bench
 if [ -n "${DISPLAY:-}" ]; then
   QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}" exec "$dir/bench/varnel_bench" "$@"

@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh
+scripts/build.sh -DVARNEL_BUILD_SCREENSHOTS=ON
 mkdir -p docs
 QT_QPA_PLATFORM=offscreen "${VARNEL_BUILD_DIR:-build}/scripts/screenshots/varnel_screenshot" \
   docs/main-window.png docs/main-window-running.png

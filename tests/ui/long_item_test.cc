@@ -139,7 +139,7 @@ TEST(LongItemTest, FiveMegabyteItemTravelsWholeOnRealThreads) {
   QApplication::processEvents();
 
   auto* list2 = window.controls().Get<QListWidget>(kBuffer2List);
-  bench::BusyMeter meter;
+  testing::BusyMeter meter;
   window.controls().Get<QPushButton>(kStartButton)->click();
   // The window's own event loop runs until the item has arrived and the
   // window has painted it; the limit only ends a run that went wrong.

@@ -5,7 +5,7 @@
 #include <QAbstractEventDispatcher>
 #include <algorithm>
 
-namespace varnel::bench {
+namespace varnel::testing {
 
 namespace {
 
@@ -59,4 +59,4 @@ void BusyMeter::AboutToBlock() {
       std::chrono::duration<double, std::milli>(Clock::now() - since_).count());
 }
 
-}  // namespace varnel::bench
+}  // namespace varnel::testing

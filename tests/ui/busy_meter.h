@@ -15,7 +15,7 @@
 #include <chrono>
 #include <vector>
 
-namespace varnel::bench {
+namespace varnel::testing {
 
 class BusyMeter : public QObject {
  public:
@@ -41,4 +41,4 @@ class BusyMeter : public QObject {
   std::vector<double> stretchesMs_;
 };
 
-}  // namespace varnel::bench
+}  // namespace varnel::testing
