@@ -23,7 +23,7 @@ struct Wait {
 // What a stage's transfer touches and waits for, written out here from the
 // protocol the workers follow rather than read from the engine, so a worker
 // that waits in another order is caught by the places it is seen holding.
-struct StageProtocol {
+struct StageWaits {
   std::optional<BufferId> source;       // none for Put: it makes the item
   std::optional<BufferId> destination;  // none for Get: it drops the item
   std::vector<Wait> semaphores;         // waited for first, in this order
@@ -38,10 +38,10 @@ constexpr port::ObjectKind kFree = port::ObjectKind::kFreePlaces;
 constexpr port::ObjectKind kFilled = port::ObjectKind::kFilledPlaces;
 constexpr port::ObjectKind kLock = port::ObjectKind::kBufferLock;
 
-const StageProtocol& ProtocolOf(StageId stage) {
+const StageWaits& WaitsOf(StageId stage) {
   // A mover waits for a filled place of its source, a free place of its
   // destination, then the source's lock and the destination's lock.
-  static const std::array<StageProtocol, kStageCount> kTable = {{
+  static const std::array<StageWaits, kStageCount> kTable = {{
       /* Put   */ {std::nullopt, kB1, {{kB1, kFree}}, {{kB1, kLock}}},
       /* Move1 */
       {kB1, kB2, {{kB1, kFilled}, {kB2, kFree}}, {{kB1, kLock}, {kB2, kLock}}},
@@ -80,7 +80,7 @@ std::optional<WorkerRole> RoleOf(const port::WorkerInfo& w,
   }
   WorkerRole role;
   role.stage = *stage;
-  const StageProtocol& order = ProtocolOf(*stage);
+  const StageWaits& order = WaitsOf(*stage);
   if (order.source) role.touches[static_cast<int>(*order.source)] = true;
   if (order.destination)
     role.touches[static_cast<int>(*order.destination)] = true;
