@@ -8,7 +8,8 @@ namespace {
 
 using K = ControlKind;
 
-// The order of the rows is the tab and z order.
+// The order of the rows is the z order; Tab goes through the controls in
+// the order they are read on the screen.
 // One row per control (clang-format would break the longer rows).
 // clang-format off
 constexpr ControlSpec kMainControls[] = {

@@ -8,13 +8,14 @@ namespace {
 
 using K = ControlKind;
 
-// In each table the order is the template's: child, tab and z order.
+// In each table the order is the template's: child and z order (Tab goes
+// through the controls in the order they are read on the screen).
 
 // One row per control (clang-format would break the longer rows).
 // clang-format off
 constexpr ControlSpec kChooseControls[] = {
     // The first radio button opens the group that the label closes, so the
-    // two buttons exclude each other. Neither is a tab stop.
+    // two buttons exclude each other.
     {K::kRadioButton, 1025, QT_TRANSLATE_NOOP("Varnel", "随机字符"), 42, 40, 50, 16, kGroupStart},
     {K::kRadioButton, 1026, QT_TRANSLATE_NOOP("Varnel", "指定文件"), 42, 62, 47, 15},
     {K::kGroupBox, kNoId, "", 31, 27, 112, 80},

@@ -16,7 +16,13 @@
 #include <memory>
 #include <string>
 
+#include <QDialog>
+#include <QTest>
+
+#include "builder/dialog_builder.h"
+#include "main_templates.h"
 #include "paint/fast_paint_style.h"
+#include "run_dialog_templates.h"
 
 namespace varnel::ui {
 namespace {
@@ -170,6 +176,103 @@ TEST_F(FastPaintStyleTest, ScrollBarsMatchFusion) {
 TEST_F(FastPaintStyleTest, OtherStylesPaintThemselves) {
   FastPaintStyle windows(QStringLiteral("windows"));
   EXPECT_FALSE(windows.paintsFast());
+}
+
+// The program's style for the application, for the length of a test, and
+// Qt's own again after it.
+class ScopedProgramStyle {
+ public:
+  ScopedProgramStyle() {
+    QApplication::setStyle(new FastPaintStyle(QStringLiteral("fusion")));
+  }
+  ~ScopedProgramStyle() { QApplication::setStyle(QStringLiteral("fusion")); }
+};
+
+// Whether `with` shows a frame that `without` lacks: the pixels that differ
+// plainly (by 96 or more in a colour channel) reach round at least half the
+// picture's width and height, and on each of the four sides of what they
+// reach, the middle line crosses a line of them at least two pixels thick.
+::testing::AssertionResult FramedPlainly(const QImage& with,
+                                         const QImage& without) {
+  const auto differs = [&](int x, int y) {
+    const QRgb p = with.pixel(x, y);
+    const QRgb q = without.pixel(x, y);
+    return std::max({std::abs(qRed(p) - qRed(q)),
+                     std::abs(qGreen(p) - qGreen(q)),
+                     std::abs(qBlue(p) - qBlue(q))}) >= 96;
+  };
+  QRect reach;
+  for (int y = 0; y < with.height(); ++y)
+    for (int x = 0; x < with.width(); ++x)
+      if (differs(x, y)) reach |= QRect(x, y, 1, 1);
+  if (reach.width() < with.width() / 2 || reach.height() < with.height() / 2)
+    return ::testing::AssertionFailure()
+           << "plain differences reach only " << reach.width() << " x "
+           << reach.height() << " of " << with.width() << " x "
+           << with.height();
+  // The thickest line of differing pixels met going `steps` pixels from
+  // `from` by `step`.
+  const auto thickest = [&](QPoint from, QPoint step, int steps) {
+    int best = 0;
+    int run = 0;
+    for (QPoint p = from; steps-- > 0; p += step) {
+      run = differs(p.x(), p.y()) ? run + 1 : 0;
+      best = std::max(best, run);
+    }
+    return best;
+  };
+  const QPoint mid = reach.center();
+  const int down = reach.height() / 2;
+  const int across = reach.width() / 2;
+  const int sides[] = {thickest({mid.x(), reach.top()}, {0, 1}, down),
+                       thickest({mid.x(), reach.bottom()}, {0, -1}, down),
+                       thickest({reach.left(), mid.y()}, {1, 0}, across),
+                       thickest({reach.right(), mid.y()}, {-1, 0}, across)};
+  for (int thickness : sides)
+    if (thickness < 2)
+      return ::testing::AssertionFailure()
+             << "a side of the frame is " << thickness << " px thick";
+  return ::testing::AssertionSuccess();
+}
+
+// A control the keyboard has given the focus to looks plainly different
+// from itself without it: a line at least two pixels wide around it (or
+// around its text) in a colour far from the one it had. Fusion marks the
+// focus with a faint tint, or an edit with a line one pixel wide.
+TEST(FocusFrameTest, TheFocusedControlIsFramedPlainly) {
+  ScopedProgramStyle style;
+  struct Case {
+    const res::DialogTemplate* t;
+    int id;
+    const char* what;
+  };
+  const Case cases[] = {
+      {&res::kMainDialogTemplate, 1009, "push button"},
+      {&res::kMainDialogTemplate, 1000, "list"},
+      {&res::kChooseTemplate, 1025, "radio button"},
+      {&res::kSettingTemplate, 1011, "edit"},
+      {&res::kSettingTemplate, 1023, "trackbar"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDialog dialog;
+    const ControlMap map = BuildDialog(dialog, *c.t);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QWidget* w = map.Find(c.id);
+    ASSERT_NE(w, nullptr);
+    // Tab from `w` to the next control, and back.
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Tab);
+    ASSERT_FALSE(w->hasFocus());
+    const QImage without = w->grab().toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_TRUE(w->hasFocus());
+    const QImage with = w->grab().toImage();
+    ASSERT_EQ(with.size(), without.size());
+    EXPECT_TRUE(FramedPlainly(with, without));
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "accessible_names.h"
 #include "builder/dialog_keys.h"
 #include "builder/source_text.h"
+#include "builder/tab_order.h"
 #include "builder/template_layout.h"
 
 namespace varnel::ui {
@@ -57,6 +58,7 @@ ControlMap BuildDialog(QDialog& dialog, const res::DialogTemplate& t) {
     }
   }
 
+  ChainTabsInReadingOrder(t, widgets);
   KeepLaidOut(dialog, t, std::move(widgets));
   InstallDialogKeys(dialog);
   return map;

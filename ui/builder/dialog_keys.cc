@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "main_templates.h"
+#include "dialog_template.h"
 
 namespace varnel::ui {
 

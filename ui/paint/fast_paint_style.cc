@@ -2,6 +2,7 @@
 
 #include "paint/paint_scale.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -111,6 +112,31 @@ void DrawNineSlice(QPainter* painter, const QImage& image, const QRect& from,
   }
 }
 
+// Lines of the focus frame, in logical pixels.
+constexpr int kFocusLine = 2;
+
+bool KeyboardFocused(const QStyleOption* option) {
+  return (option->state & QStyle::State_HasFocus) &&
+         (option->state & QStyle::State_KeyboardFocusChange);
+}
+
+// The focus frame inside `rect`: solid, opaque, in the highlight colour.
+void DrawFocusFrame(QPainter* painter, const QStyleOption* option,
+                    const QRect& rect) {
+  if (rect.width() < 2 * kFocusLine || rect.height() < 2 * kFocusLine) return;
+  QColor colour = option->palette.color(QPalette::Active, QPalette::Highlight);
+  colour.setAlpha(255);
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  const QRect inner =
+      rect.adjusted(kFocusLine, kFocusLine, -kFocusLine, -kFocusLine);
+  QRegion ring(rect);
+  ring -= QRegion(inner);
+  painter->setClipRegion(ring, Qt::IntersectClip);
+  painter->fillRect(rect, colour);
+  painter->restore();
+}
+
 }  // namespace
 
 FastPaintStyle::FastPaintStyle(const QString& baseKey) : QProxyStyle(baseKey) {
@@ -124,6 +150,15 @@ void FastPaintStyle::drawPrimitive(PrimitiveElement element,
                                    const QStyleOption* option,
                                    QPainter* painter,
                                    const QWidget* widget) const {
+  if (element == PE_FrameFocusRect) {
+    if (KeyboardFocused(option)) DrawFocusFrame(painter, option, option->rect);
+    return;
+  }
+  if (element == PE_FrameLineEdit) {
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (KeyboardFocused(option)) DrawFocusFrame(painter, option, option->rect);
+    return;
+  }
   const QSize small(2 * kKeep + kMiddle, 2 * kKeep + kMiddle);
   const qreal scale = PaintScale(*painter);
   if (!fast_ || element != PE_FrameTabWidget || scale == 0 ||
@@ -158,6 +193,53 @@ void FastPaintStyle::drawComplexControl(ComplexControl control,
       DrawStretchedScrollBar(option, painter, widget))
     return;
   QProxyStyle::drawComplexControl(control, option, painter, widget);
+  if (control == CC_Slider && KeyboardFocused(option))
+    DrawFocusFrame(painter, option, option->rect);
+}
+
+void FastPaintStyle::polish(QWidget* widget) {
+  QProxyStyle::polish(widget);
+  if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+    view->viewport()->installEventFilter(this);
+}
+
+void FastPaintStyle::unpolish(QWidget* widget) {
+  if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+    view->viewport()->removeEventFilter(this);
+  QProxyStyle::unpolish(widget);
+}
+
+bool FastPaintStyle::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() != QEvent::Paint || watched == painting_)
+    return QProxyStyle::eventFilter(watched, e);
+  auto* viewport = static_cast<QWidget*>(watched);
+  auto* view = qobject_cast<QAbstractItemView*>(viewport->parentWidget());
+  if (view == nullptr || view->viewport() != viewport) return false;
+  QStyleOption option;
+  option.initFrom(view);
+  if (!KeyboardFocused(&option)) return false;
+  painting_ = watched;
+  QCoreApplication::sendEvent(viewport, e);
+  painting_ = nullptr;
+  QPainter painter(viewport);
+  const int frame = view->frameWidth();
+  DrawFocusFrame(&painter, &option,
+                 viewport->rect().adjusted(-frame, -frame, frame, frame));
+  return true;
+}
+
+void FastPaintStyle::drawControl(ControlElement element,
+                                 const QStyleOption* option, QPainter* painter,
+                                 const QWidget* widget) const {
+  QProxyStyle::drawControl(element, option, painter, widget);
+  // Fusion marks a focused button by its outline alone.
+  if (element == CE_PushButton && KeyboardFocused(option))
+    DrawFocusFrame(painter, option,
+                   subElementRect(SE_PushButtonFocusRect, option, widget));
+  // A list's frame: the focus is the list's, whether or not it has items.
+  if (element == CE_ShapedFrame && KeyboardFocused(option) &&
+      qobject_cast<const QAbstractItemView*>(widget))
+    DrawFocusFrame(painter, option, option->rect);
 }
 
 bool FastPaintStyle::DrawStretchedScrollBar(const QStyleOptionComplex* option,

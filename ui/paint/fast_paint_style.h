@@ -12,9 +12,16 @@
 // base style paints each at a small size and its middle is stretched to
 // the size asked for (a nine-slice): every pixel is still the base
 // style's. Everything else, and any base style other than Fusion, is
-// painted by the base style itself. (A fill bar cannot be kept as a
-// picture and laid over its ground: Fusion's bar, painted on a transparent
-// picture, differs from the same bar painted on its ground.)
+// painted by the base style itself.
+//
+// Once the keyboard has moved the focus in a window, the control that holds
+// it is framed plainly: a solid line of the highlight colour two pixels
+// wide inside its edge (Fusion's own cue is a faint tint). Buttons, radio
+// buttons and list items take the frame where the base style puts its
+// focus rectangle; edits, lists and trackbars around their whole edge. (A fill
+// bar cannot be kept as a picture and laid over its ground: Fusion's bar,
+// painted on a transparent picture, differs from the same bar painted on its
+// ground.)
 
 #include <QProxyStyle>
 
@@ -33,6 +40,14 @@ class FastPaintStyle final : public QProxyStyle {
   void drawComplexControl(ComplexControl control,
                           const QStyleOptionComplex* option, QPainter* painter,
                           const QWidget* widget = nullptr) const override;
+  void drawControl(ControlElement element, const QStyleOption* option,
+                   QPainter* painter,
+                   const QWidget* widget = nullptr) const override;
+
+  void polish(QWidget* widget) override;
+  void unpolish(QWidget* widget) override;
+  using QProxyStyle::polish;
+  using QProxyStyle::unpolish;
 
   // Whether the base style is one this style paints faster.
   bool paintsFast() const { return fast_; }
@@ -41,7 +56,12 @@ class FastPaintStyle final : public QProxyStyle {
   bool DrawStretchedScrollBar(const QStyleOptionComplex* option,
                               QPainter* painter, const QWidget* widget) const;
 
+  // A list's items cover all of it but its frame: the focus frame's inner
+  // line is painted over them, after them.
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
   bool fast_ = false;
+  QObject* painting_ = nullptr;  // the list inside whose paint event we are
 };
 
 // Makes the application's style a FastPaintStyle over the style in

@@ -25,8 +25,6 @@ InputSourceDialog::InputSourceDialog(PipelineState& state,
   // The frame lies above the radio buttons in z order; it must not take
   // their clicks.
   if (frame_) frame_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  for (int id : {ids::kRandomChar, ids::kFromFile})
-    controls_.Get<QRadioButton>(id)->setFocusPolicy(Qt::ClickFocus);
 
   // A choice counts when the button becomes checked, however that happens:
   // a click, the keyboard, or a screen reader's toggle action, which checks
