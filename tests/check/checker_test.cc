@@ -5,6 +5,7 @@
 
 #include "check/checker.h"
 #include "check/search.h"
+#include "check/verdict_text.h"
 
 namespace varnel::check {
 namespace {
@@ -129,9 +130,8 @@ TEST(CheckerVerdicts, CapacityOneKeepsLocklessMove1ApartFromEveryone) {
   EXPECT_EQ(v.problem.kind, ProblemKind::kNone);
 }
 
-// Get gives a free place back twice. Capacities 1: the first item reaches
-// Buffer4 after Put's three moves and two movers' four moves each... the
-// count matters less than who is refused and what.
+// Get gives a free place back twice. Capacities 1: its first V gives the
+// one place back, the second finds the count at its maximum.
 TEST(CheckerVerdicts, GetGivingBackTwiceIsRefusedAtTheMaximum) {
   Protocol p = StandardProtocol();
   p.stage(S::Get).operations.push_back(V(B::Buffer4, kEmpty));
@@ -211,6 +211,70 @@ TEST(CheckerVerdicts, RandomSearchFindsTheSwappedWaitsInTheDefaultRun) {
     }
     EXPECT_EQ(m, v.final);
   }
+}
+
+}  // namespace
+}  // namespace varnel::check
+
+namespace varnel::check {
+namespace {
+
+TEST(CheckerWording, VerdictsInBothLanguages) {
+  Protocol swapped = StandardProtocol();
+  swapped.stage(S::Put).operations = {Lock(B::Buffer1), P(B::Buffer1, kEmpty),
+                                      Transfer(), Unlock(B::Buffer1),
+                                      V(B::Buffer1, kFull)};
+  Protocol doubleV = StandardProtocol();
+  doubleV.stage(S::Get).operations.push_back(V(B::Buffer4, kEmpty));
+  struct Case {
+    Protocol protocol;
+    std::array<int, kStageCount> threads;
+    BufferCapacities caps;
+    const char* chinese;
+    const char* english;
+  } cases[] = {
+      // With one place per buffer the second thread of a stage always
+      // waits at its first operation: two threads a stage give the same
+      // states as one.
+      {StandardProtocol(), {2, 2, 2, 2, 2, 2}, kCapacities1,
+       "已检查全部 414 个状态：不会死锁，没有竞争，没有被拒绝的释放。",
+       "All 414 states checked: no deadlock, no race, no refused release."},
+      {swapped, kOneEach, kCapacities1,
+       "找到死锁（第 6 步）：Put #1 持有 Buffer1 的锁，等待 Buffer1 的空位；"
+       "Move1 #1 等待 Buffer1 的锁：互相等待，永远不会继续。",
+       "Deadlock found (step 6): Put #1 holds the lock of Buffer1 and waits "
+       "for the free places of Buffer1; Move1 #1 waits for the lock of "
+       "Buffer1: they wait for each other and will never go on."},
+      // Two places: Put fills both (moves 1-6) and takes the lock (7);
+      // each Move1 thread takes an item and a place of Buffer2 (8-11).
+      {swapped, {1, 2, 0, 1, 1, 1}, {2, 2, 2, 2},
+       "找到死锁（第 11 步）：Put #1 持有 Buffer1 的锁，等待 Buffer1 的空位；"
+       "Move1 #1、Move1 #2 等待 Buffer1 的锁：互相等待，永远不会继续。",
+       "Deadlock found (step 11): Put #1 holds the lock of Buffer1 and waits "
+       "for the free places of Buffer1; Move1 #1 and Move1 #2 wait for the "
+       "lock of Buffer1: they wait for each other and will never go on."},
+      // The first item's way to Get: Put 3 moves, a mover of Buffer1 5
+      // (two waits, two locks, the end of its transfer), a mover of
+      // Buffer2 or Buffer3 5, and Get 3, the last ending in its second V.
+      {doubleV, kOneEach, kCapacities1,
+       "找到被拒绝的释放（第 16 步）：Get #1 做 V(Buffer4.emptySlots) 时 "
+       "Buffer4 的空位 已达最大值：释放被拒绝。",
+       "Refused release found (step 16): Get #1 does V(Buffer4.emptySlots) "
+       "while the free places of Buffer4 are at their maximum: the release "
+       "is refused."},
+  };
+  for (const Case& c : cases) {
+    const Verdict v = Exhaustive(c.protocol, c.threads, c.caps);
+    EXPECT_EQ(VerdictText(v, c.protocol, Language::kChinese), c.chinese);
+    EXPECT_EQ(VerdictText(v, c.protocol, Language::kEnglish), c.english);
+  }
+}
+
+TEST(CheckerWording, LargeCountsAreGrouped) {
+  EXPECT_EQ(GroupedNumber(0), "0");
+  EXPECT_EQ(GroupedNumber(999), "999");
+  EXPECT_EQ(GroupedNumber(1000), "1,000");
+  EXPECT_EQ(GroupedNumber(1234567), "1,234,567");
 }
 
 }  // namespace
