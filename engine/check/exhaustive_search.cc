@@ -136,7 +136,7 @@ class Explorer {
     std::vector<std::uint8_t> key(kSemaphoreCount + workers_);
     if (!Encode(start, key.data())) return Beyond(v, t0, Limit::kMemory);
     store_.Insert(key.data(), 0, 0);
-    if (Problem p = ProblemIn(model_, start, -1, Outcome::kMoved);
+    if (Problem p = ProblemIn(model_, start, -1, Outcome::kMoved, bounds_.look);
         p.kind != ProblemKind::kNone) {
       return Found(v, t0, std::move(p), 0, -1);
     }
@@ -169,18 +169,18 @@ class Explorer {
         }
         if (!CanMove(model_, m, w)) continue;
         next = m;
-        const Outcome out = Advance(model_, next, w);
+        const Outcome out = Advance(model_, next, w, bounds_.look.refusedRelease);
         ++v.transitions;
         if (out == Outcome::kTooDeep) {
           tooDeep = true;
           continue;
         }
         if (out != Outcome::kMoved) {
-          return Found(v, t0, ProblemIn(model_, next, w, out), i, w);
+          return Found(v, t0, ProblemIn(model_, next, w, out, bounds_.look), i, w);
         }
         // A race is a property of the move, not only of the state: it is
         // reported even when the state was seen before.
-        Problem problem = ProblemIn(model_, next, w, out);
+        Problem problem = ProblemIn(model_, next, w, out, bounds_.look);
         if (problem.kind == ProblemKind::kRace) {
           return Found(v, t0, std::move(problem), i, w);
         }
@@ -265,12 +265,12 @@ class Explorer {
           break;
         }
       }
-      last = Advance(model_, m, real);
+      last = Advance(model_, m, real, bounds_.look.refusedRelease);
       lastWorker = real;
       v.schedule.push_back({RefOf(model_, real)});
     }
     // The problem again, worded for the real slots.
-    v.problem = w >= 0 ? ProblemIn(model_, m, lastWorker, last) : problem;
+    v.problem = w >= 0 ? ProblemIn(model_, m, lastWorker, last, bounds_.look) : problem;
     v.final = m;
     v.positions = PositionsOf(model_, m);
     v.states = store_.size();

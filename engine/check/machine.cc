@@ -42,7 +42,7 @@ bool CanMove(const Model& model, const Machine& m, int w) {
   }
 }
 
-Outcome Advance(const Model& model, Machine& m, int w) {
+Outcome Advance(const Model& model, Machine& m, int w, bool stopAtRefusal) {
   const StageModel& s = model.stages[static_cast<int>(model.StageOfWorker(w))];
   const int n = static_cast<int>(s.steps.size());
   Place& p = m.workers[w];
@@ -57,10 +57,11 @@ Outcome Advance(const Model& model, Machine& m, int w) {
         --m.counts[step.object];
         break;
       case StepKind::kSignal:
-        if (m.counts[step.object] >= model.maximum[step.object]) {
+        if (m.counts[step.object] < model.maximum[step.object]) {
+          ++m.counts[step.object];
+        } else if (stopAtRefusal) {
           return Outcome::kRefusedSignal;
         }
-        ++m.counts[step.object];
         break;
       case StepKind::kLock:
         if (p.locks[step.object] >= kMaxLockDepth) return Outcome::kTooDeep;
@@ -68,8 +69,11 @@ Outcome Advance(const Model& model, Machine& m, int w) {
         m.owner[step.object] = static_cast<std::int8_t>(w);
         break;
       case StepKind::kUnlock:
-        if (p.locks[step.object] == 0) return Outcome::kRefusedUnlock;
-        if (--p.locks[step.object] == 0) m.owner[step.object] = -1;
+        if (p.locks[step.object] > 0) {
+          if (--p.locks[step.object] == 0) m.owner[step.object] = -1;
+        } else if (stopAtRefusal) {
+          return Outcome::kRefusedUnlock;
+        }
         break;
       case StepKind::kBeginTransfer:
       case StepKind::kEndTransfer:

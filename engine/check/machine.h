@@ -54,8 +54,11 @@ bool CanMove(const Model& model, const Machine& m, int w);
 
 // Moves worker `w` as the header comment says. On a refusal the worker
 // stands at the refused step, which is left undone, and the state is
-// otherwise as the steps before it left it.
-Outcome Advance(const Model& model, Machine& m, int w);
+// otherwise as the steps before it left it; with `stopAtRefusal` false a
+// refused release changes nothing and the worker goes on, as on the
+// platform.
+Outcome Advance(const Model& model, Machine& m, int w,
+                bool stopAtRefusal = true);
 
 const Step& StepAt(const Model& model, const Machine& m, int w);
 bool InTransfer(const Model& model, const Machine& m, int w);

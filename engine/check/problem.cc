@@ -16,7 +16,7 @@ ObjectRef LockRefOf(int buffer) {
 }  // namespace
 
 Problem ProblemIn(const Model& model, const Machine& m, int moved,
-                  Outcome outcome) {
+                  Outcome outcome, const ProblemSet& look) {
   Problem p;
   if (outcome == Outcome::kRefusedSignal || outcome == Outcome::kRefusedUnlock) {
     const Step& step = StepAt(model, m, moved);
@@ -27,7 +27,7 @@ Problem ProblemIn(const Model& model, const Machine& m, int moved,
                             : SemaphoreRefOf(step.object)};
     return p;
   }
-  if (moved >= 0) {
+  if (moved >= 0 && look.race) {
     int buffer = 0;
     const int other = OverlappingTransfer(model, m, moved, &buffer);
     if (other >= 0) {
@@ -38,8 +38,9 @@ Problem ProblemIn(const Model& model, const Machine& m, int moved,
       return p;
     }
   }
-  const std::vector<int> cycle = LockCycle(model, m);
-  const bool all = AllBlocked(model, m);
+  const bool all = look.deadlock && AllBlocked(model, m);
+  const std::vector<int> cycle =
+      look.lockCycle || all ? LockCycle(model, m) : std::vector<int>{};
   if (!all && cycle.empty()) return p;
   p.kind = all ? ProblemKind::kDeadlock : ProblemKind::kLockCycle;
   for (int w : cycle) {

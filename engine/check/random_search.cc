@@ -76,7 +76,7 @@ Verdict SearchRandomly(const Model& model, std::uint64_t seed,
 
     Machine m = InitialMachine(model);
     std::vector<ScheduleMove> moves;
-    Problem p = ProblemIn(model, m, -1, Outcome::kMoved);
+    Problem p = ProblemIn(model, m, -1, Outcome::kMoved, bounds.look);
     for (int step = 0; p.kind == ProblemKind::kNone && step < maxMoves;
          ++step) {
       movable.clear();
@@ -97,11 +97,11 @@ Verdict SearchRandomly(const Model& model, std::uint64_t seed,
           ++nextChange;
         }
       }
-      const Outcome out = Advance(model, m, w);
+      const Outcome out = Advance(model, m, w, bounds.look.refusedRelease);
       ++v.transitions;
       moves.push_back({RefOf(model, w)});
       if (out == Outcome::kTooDeep) break;
-      p = ProblemIn(model, m, w, out);
+      p = ProblemIn(model, m, w, out, bounds.look);
     }
     if (p.kind != ProblemKind::kNone) {
       v.problem = std::move(p);

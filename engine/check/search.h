@@ -18,7 +18,18 @@ struct SearchProgress {
 };
 using ProgressHook = std::function<void(const SearchProgress&)>;
 
+// The problems a search looks for. One it does not look for is passed
+// over: a refused release changes nothing and the worker goes on, as on
+// the platform; a race or a circle of lock waits goes unremarked.
+struct ProblemSet {
+  bool deadlock = true;
+  bool lockCycle = true;
+  bool race = true;
+  bool refusedRelease = true;
+};
+
 struct SearchBounds {
+  ProblemSet look;
   double seconds = 10;
   std::uint64_t maxStates = 60'000'000;
   // Bytes the stored states may take (keys, parents and the table).
@@ -41,6 +52,6 @@ Verdict SearchRandomly(const Model& model, std::uint64_t seed,
 // The problem, if any, that `m` shows right after worker `moved` moved
 // (kNone when it shows none); -1 for the initial state.
 Problem ProblemIn(const Model& model, const Machine& m, int moved,
-                  Outcome outcome);
+                  Outcome outcome, const ProblemSet& look = {});
 
 }  // namespace varnel::check
