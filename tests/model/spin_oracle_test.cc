@@ -168,6 +168,8 @@ std::vector<Case> Cases() {
   return out;
 }
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class SpinOracle : public testing::TestWithParam<Case> {};
 
 TEST_P(SpinOracle, SameVerdictForEveryProperty) {
