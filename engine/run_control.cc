@@ -34,6 +34,20 @@ constexpr std::pair<int, const char*> kResetTexts[] = {
 constexpr int kListIds[kBufferCount] = {kBuffer1List, kBuffer2List,
                                         kBuffer3List, kBuffer4List};
 
+// The settings dialog and the run-file reader keep every setting in its
+// range; Start checks again where the settings are used, so one that got
+// past them refuses the run instead of filling a slot past the ten of a
+// stage.
+bool SettingsInRange(const PipelineState& s) {
+  for (const StageState& stage : s.stages)
+    if (stage.threadCount < 0 || stage.threadCount > kMaxStageThreads ||
+        stage.speedMs < 0 || stage.speedMs > 5000)
+      return false;
+  for (const BufferState& b : s.buffers)
+    if (b.capacity < 0 || b.capacity > 20) return false;
+  return true;
+}
+
 }  // namespace
 
 RunControl::RunControl(PipelineState& state, port::Env& env, MainView& view,
@@ -53,10 +67,9 @@ template <typename Fn>
 void RunControl::ForEachWorker(Fn fn) {
   for (StageId id : kAllStages) {
     StageState& stage = state_.stage(id);
-    for (int slot = 0; slot < stage.threadCount; ++slot) {
-      const port::WorkerId handle = stage.threads.threadSlots[slot].handle;
-      if (handle != port::kNoWorker) fn(handle);
-    }
+    // Every slot: a slot holds a worker or none, whatever the count says.
+    for (const StageThreadTable::Slot& slot : stage.threads.threadSlots)
+      if (slot.handle != port::kNoWorker) fn(slot.handle);
   }
 }
 
@@ -68,6 +81,10 @@ void RunControl::SetButtons(
 void RunControl::Start() {
   dialogs_.ShowInputSource();
   if (!state_.startConfirmed) return;
+  if (!SettingsInRange(state_)) {
+    dialogs_.ShowStartFailed();
+    return;
+  }
 
   for (int i = 0; i < kBufferCount; ++i) state_.buffers[i].list = kListIds[i];
   listsBound_ = true;
@@ -170,7 +187,7 @@ void RunControl::End() {
   std::vector<port::WorkerId> stopping;
   for (StageId id : kAllStages) {
     StageState& stage = state_.stage(id);
-    for (int slot = stage.threadCount - 1; slot >= 0; --slot) {
+    for (int slot = kMaxStageThreads - 1; slot >= 0; --slot) {
       auto& s = stage.threads.threadSlots[slot];
       if (s.handle == port::kNoWorker) continue;
       stopping.push_back(s.handle);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +94,65 @@ TEST(StartTest, DeclinedInputSourceCreatesAndChangesNothing) {
   ASSERT_TRUE(rig.env.RunUntil(
       [&] { return !rig.List(BufferId::Buffer1).empty(); }, 1000));
   EXPECT_EQ(rig.List(BufferId::Buffer1), Calls{""});
+}
+
+// The settings dialog and the run-file reader keep every setting in its
+// range; Start checks them again where they are used. A setting out of
+// range (a thread count of 11 would fill a slot past the ten of its stage)
+// refuses the run as a failed start does: nothing is created, no slot or
+// label written, and the next Start with sound settings runs.
+TEST(StartTest, SettingsOutOfRangeRefuseTheRunAndWriteNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(PipelineState&)> set;
+  };
+  const Case cases[] = {
+      {"Put 11 threads",
+       [](PipelineState& s) { s.stage(StageId::Put).threadCount = 11; }},
+      {"Get 11 threads",
+       [](PipelineState& s) { s.stage(StageId::Get).threadCount = 11; }},
+      {"Move2 -1 threads",
+       [](PipelineState& s) { s.stage(StageId::Move2).threadCount = -1; }},
+      {"Move3 pause 5001 ms",
+       [](PipelineState& s) { s.stage(StageId::Move3).speedMs = 5001; }},
+      {"Put pause -1 ms",
+       [](PipelineState& s) { s.stage(StageId::Put).speedMs = -1; }},
+      {"Buffer2 capacity 21",
+       [](PipelineState& s) { s.buffer(BufferId::Buffer2).capacity = 21; }},
+      {"Buffer4 capacity -1",
+       [](PipelineState& s) { s.buffer(BufferId::Buffer4).capacity = -1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PipelineRig rig;
+    rig.SetThreads({10, 10, 10, 10, 10, 10});
+    c.set(rig.state);
+    const auto stagesBefore = rig.state.stages;
+    rig.control.Start();
+    EXPECT_EQ(rig.dialogs.startFailedShown, 1);
+    EXPECT_EQ(rig.view.calls, Calls{});
+    const port::Snapshot snap = rig.env.Inspect();
+    EXPECT_TRUE(snap.workers.empty());
+    EXPECT_TRUE(snap.semaphores.empty());
+    EXPECT_TRUE(snap.locks.empty());
+    EXPECT_EQ(rig.state.totalThreads, 0);
+    for (const BufferState& b : rig.state.buffers) EXPECT_EQ(b.list, 0);
+    for (int i = 0; i < kStageCount; ++i) {
+      EXPECT_EQ(rig.state.stages[i].threadCount, stagesBefore[i].threadCount);
+      for (const auto& slot : rig.state.stages[i].threads.threadSlots)
+        EXPECT_EQ(slot.handle, port::kNoWorker);
+    }
+    // End, Pause and Continue over the refused settings touch no slot.
+    rig.control.End();
+    EXPECT_EQ(rig.state.totalThreads, 0);
+
+    rig.SetThreads({10, 10, 10, 10, 10, 10});
+    rig.SetSpeeds({0, 0, 0, 0, 0, 0});
+    rig.SetCapacities({10, 10, 10, 10});
+    rig.control.Start();
+    EXPECT_EQ(rig.state.totalThreads, 60);
+    rig.control.End();
+  }
 }
 
 // Move3 1, Move4 3, Get 0: exactly those slots hold workers, and the
