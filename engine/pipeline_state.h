@@ -94,9 +94,9 @@ struct PipelineState {
   std::atomic<std::int32_t> startClock{0};      // written by the window thread
   std::atomic<std::int32_t> lastGetClock{0};    // latest Get transfer wins
   std::atomic<std::int32_t> runTimeMs{0};
-  // The number the next item gets. Never set back, not even by Reset: an
-  // item of a later run never carries the number of an earlier one, so a
-  // number names one item for the life of the process.
+  // The number the next item gets. Every run numbers its items from 1:
+  // Reset and Start set it back, so item 5 is the fifth item of the run in
+  // the inspector, the trace, a replay and a run file alike.
   std::atomic<ItemId> nextItemId{1};
 
   InputMode inputMode = InputMode::None;  // set between runs

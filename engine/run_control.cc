@@ -105,6 +105,8 @@ void RunControl::Start() {
   }
   state_.fileLock =
       env_.CreateMutex("input file", {-1, port::ObjectKind::kFileLock});
+  // A Start that failed may have numbered an item before its workers went.
+  state_.nextItemId.store(1);
 
   state_.startClock.store(env_.ClockMs());
 
@@ -217,6 +219,7 @@ void RunControl::Reset() {
   for (BufferId id : kAllBuffers) ForgetItems(state_, id);
   for (BufferState& b : state_.buffers) b.count = 0;
   state_.fileReadPos = 0;
+  state_.nextItemId.store(1);
   state_.runTimeMs.store(0);
   for (BufferState& b : state_.buffers) b.putCount.store(0);
   for (const auto& [id, text] : kResetTexts) view_.SetText(id, text);

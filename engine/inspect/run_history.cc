@@ -101,12 +101,20 @@ void RunHistory::Consume(const port::EventBatch& batch) {
   for (port::Event e : batch.events) {
     e.time *= batch.unitUs;
     if (e.kind == EventKind::kWorkerCreated) {
+      // A run is over once every worker of it was stopped (End, or a failed
+      // Start taking back what it made); a stopped worker may leave later,
+      // after the next run's first workers are made.
       const bool previousRunGone =
           std::all_of(workers_.begin(), workers_.end(),
-                      [](const auto& entry) { return entry.second.exited; });
+                      [](const auto& entry) { return entry.second.stopped; });
       if (previousRunGone) BeginRun(e.time);
     }
     if (workers_.empty() && e.kind != EventKind::kWorkerCreated) continue;
+    // What a stopped worker of the last run does on its way out is no part
+    // of this run.
+    if (e.kind != EventKind::kWorkerCreated && e.worker != port::kNoWorker &&
+        workers_.find(e.worker) == workers_.end())
+      continue;
     nowUs_ = std::max(nowUs_, e.time);
     Apply(e);
     events_.push_back(e);

@@ -206,8 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // End leaves the numbers as the stopped workers left them, Reset empties
-// them, and the next run goes on counting where the last one stopped.
-TEST(ItemNumbersTest, EndKeepsResetEmptiesNoNumberIsUsedTwice) {
+// them, and the next run numbers its items from 1 again.
+TEST(ItemNumbersTest, EndKeepsResetEmptiesTheNextRunCountsFromOne) {
   PipelineRig rig;
   rig.SetSpeeds({0, 0, 0, 0, 0, 5000});  // items pile up in every buffer
   rig.control.Start();
@@ -220,16 +220,16 @@ TEST(ItemNumbersTest, EndKeepsResetEmptiesNoNumberIsUsedTwice) {
   rig.control.End();
   for (int i = 0; i < kBufferCount; ++i)
     EXPECT_EQ(IdsOf(rig.state.buffers[i]), before[i]) << i;
-  const ItemId next = rig.state.nextItemId.load();
+  ASSERT_GT(rig.state.nextItemId.load(), 10u);
 
   rig.control.Reset();
   for (const BufferState& b : rig.state.buffers) EXPECT_TRUE(b.itemIds.empty());
-  EXPECT_EQ(rig.state.nextItemId.load(), next);
+  EXPECT_EQ(rig.state.nextItemId.load(), 1u);
 
   rig.control.Start();
   ASSERT_TRUE(rig.env.RunUntil(
       [&] { return !rig.Buf(BufferId::Buffer1).itemIds.empty(); }, 10'000));
-  EXPECT_GE(rig.Buf(BufferId::Buffer1).itemIds.front(), next);
+  EXPECT_EQ(rig.Buf(BufferId::Buffer1).itemIds.front(), 1u);
 }
 
 // The event stream tells every move of every item: folded into lists of

@@ -149,13 +149,17 @@ TEST(RunHistoryTest, PauseEndAndTheNextRun) {
   const std::size_t firstRunWorkers = h.workers().size();
   EXPECT_EQ(firstRunWorkers, 6u);
 
-  // The next run starts from nothing.
+  // The next run starts from nothing: its items are numbered from 1 again,
+  // and the item 1 there is the new run's.
   rig.control.Reset();
   rig.SetThreads({2, 0, 0, 0, 0, 0});
+  const std::int64_t nextStartUs = rig.env.ClockMs() * 1000;
   rig.control.Start();
   RunAndWatch(rig, h, 500);
   EXPECT_EQ(h.workers().size(), 2u);
-  EXPECT_EQ(h.FindItem(1), nullptr);
+  EXPECT_GE(h.startUs(), nextStartUs);
+  if (const inspect::ItemHistory* first = h.FindItem(1))
+    EXPECT_GE(first->madeUs, nextStartUs);
 }
 
 // History older than the limit goes, and the history says so.
