@@ -87,12 +87,10 @@ TEST(EnglishTextTest, StallExplanations) {
     c.script(rig);
     const port::Snapshot snap = rig.env.Inspect();
     EXPECT_EQ(inspect::ExplainStall(snap, kEn), c.english);
-    // The diagnosis itself does not depend on the language.
-    const inspect::StallReport en = inspect::DiagnoseStall(snap, kEn);
-    const inspect::StallReport zh = inspect::DiagnoseStall(snap);
-    EXPECT_EQ(en.stuck, zh.stuck);
-    EXPECT_EQ(en.stalled, zh.stalled);
-    EXPECT_NE(en.text, zh.text);
+    // One analysis, worded in either language.
+    const inspect::StallAnalysis a = inspect::AnalyzeStall(snap);
+    EXPECT_EQ(inspect::StallText(a, kEn), c.english);
+    EXPECT_NE(inspect::StallText(a), c.english);
   }
 }
 
