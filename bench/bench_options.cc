@@ -11,7 +11,7 @@ const char kUsage[] =
     "  --quick           shorter runs (about a minute in all)\n"
     "  --soak-minutes=N  length of the memory soak (default 1; 10 for the\n"
     "                    full soak)\n"
-    "  --only=NAMES      run only these: throughput, overhead, view, "
+    "  --only=NAMES      run only these: throughput, overhead, check, view, "
     "command,\n"
     "                    inspector, fastforward, longitem, actions, cost,\n"
     "                    startup\n"

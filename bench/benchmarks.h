@@ -33,6 +33,10 @@ void RunCostBench(const Options& o);
 // The program's start-up against a minimal Qt dialog program.
 void RunStartupBench(const Options& o);
 
+// The schedule checker against spin, its largest exhaustive configuration
+// in ten seconds and its random search on a deadlocking protocol.
+void RunCheckBench(const Options& o);
+
 // Child processes of RunCostBench; returns the exit status.
 int RunCostChild(const Options& o);
 

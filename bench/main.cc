@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
                 o.busyThreads);
   if (o.Selected("throughput")) RunThroughputBench(o);
   if (o.Selected("overhead")) RunOverheadBench(o);
+  if (o.Selected("check")) RunCheckBench(o);
   if (o.Selected("view") || o.Selected("command") || o.Selected("inspector") ||
       o.Selected("fastforward") || o.Selected("longitem")) {
     // The window benchmarks run on this thread as the window thread.

@@ -7,7 +7,7 @@
 # About six minutes once built; arguments go to varnel_bench:
 #   --quick            about two minutes, coarser figures
 #   --soak-minutes=10  the full memory soak (default 1 minute)
-#   --only=NAMES       some of: throughput, overhead, view, command,
+#   --only=NAMES       some of: throughput, overhead, check, view, command,
 #                      inspector, fastforward, longitem, actions, cost,
 #                      startup
 #   --busy-threads=N   two for the figures of a machine busy with other work
