@@ -746,6 +746,10 @@ from %3 s, for %4</translation>
         <source>跟踪文件 (*.json)</source>
         <translation>Trace files (*.json)</translation>
     </message>
+    <message>
+        <source>跟踪已导出到“%1”。</source>
+        <translation>Trace exported to “%1”.</translation>
+    </message>
 </context>
 <context>
     <name>varnel::ui::ItemStepTableModel</name>
@@ -818,6 +822,34 @@ from %3 s, for %4</translation>
     <message>
         <source>无法载入运行文件“%1”：运行未能开始。</source>
         <translation>Cannot load the run file “%1”: the run did not start.</translation>
+    </message>
+    <message>
+        <source>没有进行中的运行：先按“开始”。</source>
+        <translation>No run in progress: press “Start” first.</translation>
+    </message>
+    <message>
+        <source>%1 秒已经过去：模拟时钟已在 %2 秒。</source>
+        <translation>%1 s has passed already: the simulated clock is at %2 s.</translation>
+    </message>
+    <message>
+        <source>快进到 %1 秒……</source>
+        <translation>Fast-forwarding to %1 s…</translation>
+    </message>
+    <message>
+        <source>已快进到 %1 秒。</source>
+        <translation>Fast-forwarded to %1 s.</translation>
+    </message>
+    <message>
+        <source>已重放到 %1 秒。</source>
+        <translation>Replayed to %1 s.</translation>
+    </message>
+    <message>
+        <source>运行已保存到“%1”。</source>
+        <translation>Run saved to “%1”.</translation>
+    </message>
+    <message>
+        <source>已载入“%1”，停在运行的开始。</source>
+        <translation>Loaded “%1”; it stands at the start of the run.</translation>
     </message>
 </context>
 <context>

@@ -239,9 +239,11 @@ void InspectorWindow::ExportTrace() {
   dialog.selectFile(QStringLiteral("varnel-trace.json"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return;
-  if (const auto failure =
-          ui::ExportTrace(recorder_.history(), dialog.selectedFiles().first()))
+  const QString path = dialog.selectedFiles().first();
+  if (const auto failure = ui::ExportTrace(recorder_.history(), path))
     ShowNotice(this, *failure);
+  else
+    ShowNotice(this, tr("跟踪已导出到“%1”。").arg(path));
 }
 
 }  // namespace varnel::ui

@@ -96,9 +96,11 @@ void SimulationControl::BeforeStart() {
   player_.reset();
   script_.reset();
   SelectWhenFree(env_, FreshSimEnv());
-  clockRunning_ = true;
+  // The clock stays as the user left it: stopped before the run, the run
+  // stands at its start for single steps.
   owedMs_ = 0;
   fastForwardTo_.reset();
+  status_.clear();
 }
 
 void SimulationControl::AfterStart() {
@@ -144,6 +146,19 @@ void SimulationControl::SetClockRunning(bool running) {
   Q_EMIT Changed();
 }
 
+void SimulationControl::Say(QString text) {
+  status_ = std::move(text);
+  Q_EMIT Changed();
+}
+
+namespace {
+
+QString Seconds(std::int64_t ms) {
+  return QString::number(static_cast<double>(ms) / 1000.0, 'f', 3);
+}
+
+}  // namespace
+
 std::int64_t SimulationControl::NowMs() const {
   return sim_ ? sim_->NowMs() : 0;
 }
@@ -162,8 +177,10 @@ QString SimulationControl::Step() {
   const bool stepped =
       player_ && !player_->done() ? player_->StepOnce() : sim_->StepOnce();
   recorder_.Refresh();
-  Q_EMIT Changed();
-  if (!stepped) return tr("没有线程可以继续：这一步什么也不会发生。");
+  if (!stepped) {
+    Say(tr("没有线程可以继续：这一步什么也不会发生。"));
+    return status_;
+  }
   const auto& events = recorder_.history().events();
   QStringList said;
   for (std::size_t i = std::min(before, events.size()); i < events.size();
@@ -182,16 +199,28 @@ QString SimulationControl::Step() {
                 .arg(static_cast<double>(sim_->NowMs()) / 1000.0, 0, 'f', 3);
   // A view call carried out is recorded by its worker when it goes on.
   if (said.isEmpty()) said << tr("窗口执行了一次更新请求");
-  return said.join(tr("；"));
+  Say(said.join(tr("；")));
+  return status_;
 }
 
-void SimulationControl::FastForwardTo(std::int64_t ms) {
-  if (mode_ != Mode::kSimulatedClock || !sim_ || ms <= sim_->NowMs()) return;
+bool SimulationControl::FastForwardTo(std::int64_t ms) {
+  if (mode_ != Mode::kSimulatedClock) return false;
+  const RunPhase p = phase_();
+  if (!sim_ || (p != RunPhase::kRunning && p != RunPhase::kPaused)) {
+    Say(tr("没有进行中的运行：先按“开始”。"));
+    return false;
+  }
+  if (ms <= sim_->NowMs()) {
+    Say(tr("%1 秒已经过去：模拟时钟已在 %2 秒。")
+            .arg(Seconds(ms), Seconds(sim_->NowMs())));
+    return false;
+  }
   fastForwardTo_ = ms;
   // Tick after tick with no wait in between: each tick still ends after
   // its budget, so the window's own events get their turn between two.
   timer_.start(0);
-  Q_EMIT Changed();
+  Say(tr("快进到 %1 秒……").arg(Seconds(ms)));
+  return true;
 }
 
 void SimulationControl::RunFor(std::int64_t ms, const QElapsedTimer& budget) {
@@ -223,7 +252,7 @@ void SimulationControl::Tick() {
       timer_.start(kTickMs);
       clockRunning_ = false;  // stands where it arrived, for a look
       recorder_.Refresh();
-      Q_EMIT Changed();
+      Say(tr("已快进到 %1 秒。").arg(Seconds(sim_->NowMs())));
     }
     return;
   }
@@ -265,13 +294,15 @@ bool SimulationControl::ReplayTo(std::int64_t ms) {
   sinceTick_.start();
   timer_.start(kTickMs);
   recorder_.Refresh();
-  Q_EMIT Changed();
+  Say(tr("已重放到 %1 秒。").arg(Seconds(sim_->NowMs())));
   return true;
 }
 
-std::optional<QString> SimulationControl::Save(const QString& path) const {
+std::optional<QString> SimulationControl::Save(const QString& path) {
   if (!script_) return tr("没有可以保存的模拟运行。");
-  return SaveRunFile(*script_, path);
+  if (auto failure = SaveRunFile(*script_, path)) return failure;
+  Say(tr("运行已保存到“%1”。").arg(path));
+  return std::nullopt;
 }
 
 std::optional<QString> SimulationControl::Load(const QString& path) {
@@ -280,6 +311,7 @@ std::optional<QString> SimulationControl::Load(const QString& path) {
   mode_ = Mode::kSimulatedClock;
   script_ = std::get<replay::RunScript>(std::move(loaded));
   if (!ReplayTo(0)) return tr("无法载入运行文件“%1”：运行未能开始。").arg(path);
+  Say(tr("已载入“%1”，停在运行的开始。").arg(path));
   return std::nullopt;
 }
 

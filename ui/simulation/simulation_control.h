@@ -67,12 +67,15 @@ class SimulationControl final : public QObject {
   // The clock (simulated mode only).
   double speed() const { return speed_; }
   void SetSpeed(double times);
+  // Whether the clock runs; a choice made before a run holds for it.
   bool clockRunning() const { return clockRunning_; }
   void SetClockRunning(bool running);
   // One scheduling step while the clock stands; what happened, in words.
   QString Step();
-  // Runs to `ms` on the simulated clock as fast as the machine allows.
-  void FastForwardTo(std::int64_t ms);
+  // Runs to `ms` on the simulated clock as fast as the machine allows;
+  // false, saying why in status(), when there is no run to take there or
+  // `ms` has passed already.
+  bool FastForwardTo(std::int64_t ms);
   bool fastForwarding() const { return fastForwardTo_.has_value(); }
   // Plays the recorded run again from its start up to `ms`, and stands
   // there with the clock stopped.
@@ -81,13 +84,20 @@ class SimulationControl final : public QObject {
   std::int64_t NowMs() const;
   std::uint64_t Steps() const;
 
-  std::optional<QString> Save(const QString& path) const;
+  // Writes the run file; the "提示" text on failure. Done, status() says
+  // where it went.
+  std::optional<QString> Save(const QString& path);
   // Loads a run file and plays it to its start (clock stopped); the
   // "提示" text on failure, when nothing changes.
   std::optional<QString> Load(const QString& path);
 
   // Runs the simulation as one timer tick would (tests drive it so).
   void Tick();
+
+  // What the clock last told the user, for its status line: the last
+  // single step in words, where a fast-forward or replay stands or why it
+  // did not go, a run file saved or loaded. Empty at the start of a run.
+  const QString& status() const { return status_; }
 
  Q_SIGNALS:
   void Changed();
@@ -96,6 +106,7 @@ class SimulationControl final : public QObject {
   port::SimEnv& FreshSimEnv();
   std::string InputPathFor(const replay::RunConfig& c);
   void RunFor(std::int64_t ms, const QElapsedTimer& budget);
+  void Say(QString text);
 
   port::SwitchableEnv& env_;
   port::Env& realEnv_;
@@ -117,6 +128,7 @@ class SimulationControl final : public QObject {
   std::optional<std::int64_t> fastForwardTo_;
   QElapsedTimer sinceTick_;
   QTimer timer_;
+  QString status_;
 };
 
 }  // namespace varnel::ui

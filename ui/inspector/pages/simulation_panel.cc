@@ -115,14 +115,12 @@ SimulationPanel::SimulationPanel(SimulationControl& simulation, QWidget* parent)
   });
   connect(clock_, &QPushButton::clicked, this,
           [this] { simulation_.SetClockRunning(!simulation_.clockRunning()); });
-  connect(step_, &QPushButton::clicked, this,
-          [this] { stepText_->setText(simulation_.Step()); });
+  connect(step_, &QPushButton::clicked, this, [this] { simulation_.Step(); });
   connect(fastForward_, &QPushButton::clicked, this, [this] {
     simulation_.FastForwardTo(
         static_cast<std::int64_t>(target_->value() * 1000.0));
   });
   connect(replay_, &QPushButton::clicked, this, [this] {
-    stepText_->clear();
     simulation_.ReplayTo(static_cast<std::int64_t>(target_->value() * 1000.0));
   });
   connect(save_, &QPushButton::clicked, this, &SimulationPanel::SaveRun);
@@ -173,6 +171,10 @@ void SimulationPanel::Refresh() {
                       .arg(simulation_.fastForwarding() ? tr("（快进中）")
                                                         : QString())
                 : tr("运行在真实线程上。"));
+  // The clock's last word: a step, a fast-forward, a replay, a saved run.
+  stepText_->setText(simulated || !simulation_.status().isEmpty()
+                         ? simulation_.status()
+                         : QString());
 }
 
 void SimulationPanel::SaveRun() {
