@@ -5,14 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "inspector/inspector_window.h"
-#include "inspector/run_recorder.h"
 #include "inspector/pages/simulation_panel.h"
+#include "inspector/run_recorder.h"
+#include "inspector/trace_export.h"
 #include "report/run_figures.h"
 #include "report/run_report.h"
 #include "simulation/run_file.h"
@@ -50,6 +56,31 @@ class SimulationTest : public ::testing::Test {
       out.push_back(e);
     }
     return out;
+  }
+
+  // The trace the inspector would export now, item numbers counted from
+  // the run's first item.
+  std::string Trace() {
+    h.run.recorder().Refresh();
+    QJsonObject trace = TraceDocument(h.run.recorder().history()).object();
+    QJsonArray events = trace[QStringLiteral("traceEvents")].toArray();
+    const QString number = QStringLiteral("编号");
+    qint64 first = 0;
+    for (const QJsonValue& e : events)
+      if (e[QStringLiteral("cat")] == QStringLiteral("item")) {
+        const qint64 id = e[QStringLiteral("id")].toInteger();
+        first = first == 0 ? id : std::min(first, id);
+      }
+    for (qsizetype i = 0; i < events.size(); ++i) {
+      QJsonObject e = events[i].toObject();
+      if (e[QStringLiteral("cat")] != QStringLiteral("item")) continue;
+      const qint64 id = e[QStringLiteral("id")].toInteger() - first + 1;
+      e[QStringLiteral("id")] = id;
+      e[QStringLiteral("args")] = QJsonObject{{number, id}};
+      events[i] = e;
+    }
+    trace[QStringLiteral("traceEvents")] = events;
+    return QJsonDocument(trace).toJson().toStdString();
   }
 
   WindowHarness h;
@@ -118,6 +149,46 @@ TEST_F(SimulationTest, ASavedRunPlaysAgainEventForEvent) {
         << "event " << i;
   }
   EXPECT_EQ(RunReportBytes(FiguresOf(h.state)), report);
+}
+
+// Playing the run again, or loading it, while it still goes on, or a new
+// run after it: the inspector's history holds the newest run alone, so
+// its trace is the first run's trace, event for event, and no item is in
+// two buffers.
+TEST_F(SimulationTest, AReplayOrALoadStartsTheHistoryAfresh) {
+  h.SetThreadCounts({2, 1, 1, 1, 1, 1});
+  h.SetSpeeds({200, 300, 400, 300, 400, 250});
+  ASSERT_TRUE(sim.SetMode(SimulationControl::Mode::kSimulatedClock));
+  h.Click(kStartButton);
+  FastForward(6000);
+  const std::string first = Trace();
+  ASSERT_GT(h.run.recorder().history().events().size(), 100u);
+
+  FastForward(9000);
+  ASSERT_TRUE(sim.ReplayTo(6000));
+  h.run.recorder().Refresh();
+  EXPECT_EQ(h.run.recorder().history().startUs(), 0);
+  EXPECT_EQ(Trace(), first) << "replayed to the same moment";
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("run.json"));
+  ASSERT_EQ(sim.Save(path), std::nullopt);
+  FastForward(8000);
+  ASSERT_EQ(sim.Load(path), std::nullopt);
+  FastForward(6000);
+  EXPECT_EQ(Trace(), first) << "loaded and run to the same moment";
+
+  // A new run after the end of this one, on a clock of its own.
+  FastForward(9000);
+  h.Click(kEndButton);
+  h.Click(kResetButton);
+  h.Click(kStartButton);
+  FastForward(6000);
+  EXPECT_EQ(Trace(), first) << "a new run with the same settings";
+  std::set<std::uint64_t> held;
+  for (BufferId b : kAllBuffers)
+    for (std::uint64_t item : h.run.recorder().history().ItemsIn(b))
+      EXPECT_TRUE(held.insert(item).second) << "item " << item << " twice";
 }
 
 // One Put thread without a pause, alone: its first steps as the code of a

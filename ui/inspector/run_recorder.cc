@@ -16,4 +16,9 @@ void RunRecorder::Refresh() {
   Q_EMIT Refreshed();
 }
 
+void RunRecorder::StartAfresh() {
+  snapshot_ = port::Snapshot();
+  history_ = inspect::RunHistory();
+}
+
 }  // namespace varnel::ui

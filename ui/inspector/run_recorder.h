@@ -28,6 +28,7 @@ class RunRecorder final : public QObject, public RecordedRun {
 
   const port::Snapshot& snapshot() const { return snapshot_; }
   const inspect::RunHistory& history() const override { return history_; }
+  void StartAfresh() override;
 
  Q_SIGNALS:
   void Refreshed();

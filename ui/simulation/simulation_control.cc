@@ -106,6 +106,9 @@ void SimulationControl::BeforeStart() {
 void SimulationControl::AfterStart() {
   if (mode_ != Mode::kSimulatedClock || dialogs_.scripted()) return;
   if (phase_() != RunPhase::kRunning) return;  // the start was withheld
+  // The clock of the new run begins at 0 again: the last run's record
+  // would run on past it.
+  recorder_.StartAfresh();
   if (const auto config = replay::ConfigOf(state_))
     script_ = replay::RunScript{*config, {}};
   sinceTick_.start();
@@ -280,6 +283,9 @@ bool SimulationControl::ReplayTo(std::int64_t ms) {
   if (phase_() == RunPhase::kEnded) control_.Reset();
   bool started = SelectWhenFree(env_, FreshSimEnv());
   if (started) {
+    // What the run played over left unrecorded (its end) stays with its
+    // own clock: the replay is recorded from its first event on.
+    recorder_.StartAfresh();
     control_.Start();
     started = phase_() == RunPhase::kRunning;
   }
