@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "background_load.h"
@@ -16,6 +17,7 @@
 #include "report.h"
 #include "run_config.h"
 #include "run_control.h"
+#include "scaled_sleep_clock.h"
 #include "view_binding.h"
 #include "window_thread.h"
 
@@ -49,8 +51,8 @@ struct Tally {
 void EngineSlice(const RunConfig& config, double seconds, Tally& tally,
                  bool drainEvents = false,
                  std::uint64_t* eventsDrained = nullptr) {
-  port::ThreadEnv env;
-  env.SetSleepScale(0);
+  // Every pause and hold only lets the others run.
+  port::ThreadEnv env(std::make_unique<testing::ScaledSleepClock>(0));
   PipelineState state;
   BindWindowControls(state);
   NullView view;

@@ -145,8 +145,7 @@ void RunUserActionsBench(const Options& o, RepaintTimingApplication& app) {
   }
   const bool loaded = o.busyThreads > 0;
   const int trials = o.quick ? 5 : 15;
-  WindowRig rig(SaturatingConfig());
-  rig.threads().SetSleepScale(0.01);  // hold 5 ms: many view calls
+  WindowRig rig(SaturatingConfig(), 0.01);  // hold 5 ms: many view calls
   ui::MainWindow& window = rig.window();
   window.move(60, 60);
   PumpEvents(500);  // mapped, framed and painted

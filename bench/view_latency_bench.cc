@@ -20,8 +20,7 @@ void RunViewLatencyBench(const Options& o) {
   // still carried out by the window thread while its worker waits.
   const std::size_t wanted = o.quick ? 2'000 : 10'000;
   const double limitSeconds = o.Seconds(60, 20);
-  WindowRig rig(SaturatingConfig());
-  rig.threads().SetSleepScale(0.01);
+  WindowRig rig(SaturatingConfig(), 0.01);
   PumpEvents(300);  // the window's first paint
 
   const auto startBegin = std::chrono::steady_clock::now();

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include "app/run_session.h"
+#include "scaled_sleep_clock.h"
 #include "windows/main_window.h"
 
 namespace varnel::bench {
@@ -28,8 +29,10 @@ void DropHeadlessNotes(QtMsgType type, const QMessageLogContext& context,
 
 }  // namespace
 
-WindowRig::WindowRig(const RunConfig& config)
-    : env_(threads_, kMaxCallSamples), dialogs_(state_, config) {
+WindowRig::WindowRig(const RunConfig& config, double sleepScale)
+    : threads_(testing::MakeScaledThreadEnv(sleepScale)),
+      env_(*threads_, kMaxCallSamples),
+      dialogs_(state_, config) {
   window_ = std::make_unique<ui::MainWindow>();
   run_ = std::make_unique<ui::RunSession>(*window_, state_, env_, dialogs_);
   window_->show();

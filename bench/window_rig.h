@@ -22,7 +22,9 @@ namespace varnel::bench {
 
 class WindowRig {
  public:
-  explicit WindowRig(const RunConfig& config);
+  // Every pause and hold lasts `sleepScale` times as long as in the
+  // program.
+  explicit WindowRig(const RunConfig& config, double sleepScale = 1.0);
   ~WindowRig();  // closes the window (stopping every worker), joins them
   WindowRig(const WindowRig&) = delete;
   WindowRig& operator=(const WindowRig&) = delete;
@@ -30,7 +32,7 @@ class WindowRig {
   ui::MainWindow& window() { return *window_; }
   ui::RunSession& run() { return *run_; }
   TimedEnv& env() { return env_; }
-  port::ThreadEnv& threads() { return threads_; }
+  port::ThreadEnv& threads() { return *threads_; }
   PipelineState& state() { return state_; }
 
   // The commands, as the buttons give them.
@@ -41,7 +43,7 @@ class WindowRig {
   void Reset();
 
  private:
-  port::ThreadEnv threads_;
+  std::unique_ptr<port::ThreadEnv> threads_;
   TimedEnv env_;
   PipelineState state_;
   ConfigDialogs dialogs_;

@@ -115,14 +115,6 @@ class EnvCore : public Env {
   // ends its process instead. Not from a worker.
   bool StopAllWithin(std::chrono::milliseconds limit) EXCLUDES(mu_);
 
-  // Multiplies every Sleep (a benchmark and stress knob; 1.0 in the
-  // program).
-  void SetSleepScale(double scale) EXCLUDES(mu_);
-  // Lets the next `successes` thread creations succeed and makes the one
-  // after them fail as if the system had no thread left (tests of what
-  // Start does then); -1 makes none fail.
-  void FailThreadCreationAfter(int successes) EXCLUDES(mu_);
-
  protected:
   EnvCore(std::unique_ptr<Clock> clock, std::unique_ptr<Scheduler> scheduler);
 
@@ -137,7 +129,12 @@ class EnvCore : public Env {
   friend class Scheduler;
   friend class FreeRunningScheduler;
   friend class BatonScheduler;
-  struct Current;
+  // What the calling thread is, if it is one of an Env's workers.
+  struct Current {
+    EnvCore* env;
+    WorkerRecord* worker;
+    bool holdsLayer;  // false only inside Unexcluded
+  };
   static thread_local Current* current_;
 
   // The calling worker of this Env; throws if the caller is none or does
@@ -228,10 +225,8 @@ class EnvCore : public Env {
   std::function<void()> callPostedHook_ GUARDED_BY(hookMu_);
   bool hookSet_ GUARDED_BY(mu_) = false;
   std::condition_variable exitedCv_;  // a worker has left its routine
-  double sleepScale_ GUARDED_BY(mu_) = 1.0;
   WorkerId nextId_ GUARDED_BY(mu_) = 1;
   ObjectId nextObjectId_ GUARDED_BY(mu_) = 1;
-  int creationsBeforeFailure_ GUARDED_BY(mu_) = -1;  // -1: none fails
 };
 
 // How parked workers get to run: the policy of an Env, apart from its

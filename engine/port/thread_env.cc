@@ -4,9 +4,10 @@
 
 namespace varnel::port {
 
-ThreadEnv::ThreadEnv()
-    : EnvCore(std::make_unique<RealClock>(),
-              std::make_unique<FreeRunningScheduler>()) {}
+ThreadEnv::ThreadEnv() : ThreadEnv(std::make_unique<RealClock>()) {}
+
+ThreadEnv::ThreadEnv(std::unique_ptr<Clock> clock)
+    : EnvCore(std::move(clock), std::make_unique<FreeRunningScheduler>()) {}
 
 ThreadEnv::~ThreadEnv() {
   Shutdown();

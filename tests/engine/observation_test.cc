@@ -17,6 +17,7 @@
 #include "port/sim_env.h"
 #include "port/sync_objects.h"
 #include "port/thread_env.h"
+#include "scaled_sleep_clock.h"
 
 namespace varnel::port {
 namespace {
@@ -196,14 +197,23 @@ struct EventModel {
 
 template <typename E>
 class EventStreamTest : public ::testing::Test {};
+// The Env of a typed test; on real threads every sleep a hundredth as long.
+template <typename E>
+std::unique_ptr<E> MakeEnv() {
+  return std::make_unique<E>();
+}
+template <>
+std::unique_ptr<ThreadEnv> MakeEnv<ThreadEnv>() {
+  return varnel::testing::MakeScaledThreadEnv(0.01);
+}
 using BothEnvs = ::testing::Types<SimEnv, ThreadEnv>;
 TYPED_TEST_SUITE(EventStreamTest, BothEnvs);
 
 // Every take and give-back, place and activity reaches the stream, in
 // order: folded, the events end where Inspect says the layer is.
 TYPED_TEST(EventStreamTest, FoldedEventsMatchTheSnapshot) {
-  TypeParam env;
-  if constexpr (std::is_same_v<TypeParam, ThreadEnv>) env.SetSleepScale(0.01);
+  const std::unique_ptr<TypeParam> owned = MakeEnv<TypeParam>();
+  TypeParam& env = *owned;
   MiniBuffer b(env, 2);
   std::vector<WorkerId> all;
   for (int i = 0; i < 3; ++i) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "control_ids.h"
 #include "pipeline_rig.h"
 #include "port/thread_env.h"
+#include "scaled_sleep_clock.h"
 #include "view_binding.h"
 
 namespace varnel::testing {
@@ -152,18 +154,17 @@ TEST(StartFailureTest, TheInputFileIsReadFromWhereItStood) {
   EXPECT_EQ(rig.view.Inserted(kBuffer1List), (Calls{"first", "second"}));
 }
 
-// The same on real threads, the failure injected through the layer: the
-// workers Start made run on their own threads meanwhile, and each is
-// stopped and unwinds; a later Start runs.
+// The same on real threads: the workers Start made run on their own
+// threads meanwhile, and each is stopped and unwinds; a later Start runs.
 TEST(StartFailureOnRealThreads, WorkersMadeSoFarUnwindAndTheNextStartRuns) {
   PipelineState state;
   BindWindowControls(state);
-  port::ThreadEnv env;
-  env.SetSleepScale(0.001);
+  const std::unique_ptr<port::ThreadEnv> threads = MakeScaledThreadEnv(0.001);
+  CreationFailingEnv env(*threads);
   RecordingView view;
   ScriptedDialogs dialogs(state);
   RunControl control(state, env, view, dialogs);
-  env.FailThreadCreationAfter(6);
+  env.FailCreation(7, Failure::kNoWorker);  // six are made, the seventh fails
   control.Start();
   EXPECT_EQ(dialogs.startFailedShown, 1);
   EXPECT_EQ(state.totalThreads, 0);

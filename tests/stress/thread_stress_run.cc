@@ -18,6 +18,7 @@
 #include "pipeline_state.h"
 #include "port/thread_env.h"
 #include "run_control.h"
+#include "scaled_sleep_clock.h"
 #include "scripted_dialogs.h"
 #include "stage_route.h"
 #include "stress_commands.h"
@@ -108,14 +109,13 @@ class ThreadSeedRun {
         scale_(random_.Between(kLeastScalePerMille, kMostScalePerMille) /
                1000.0),
         view_(state_),
-        env_(std::make_unique<port::ThreadEnv>()),
+        env_(testing::MakeScaledThreadEnv(scale_)),
         dialogs_(state_, *env_, random_, file_.path(),
                  workDir + "/no-such-file-" + std::to_string(seed), healthy_),
         control_(std::make_unique<RunControl>(state_, *env_, view_, dialogs_)),
         pump_(std::make_unique<WindowPump>(*env_)),
         checker_(state_, *env_, view_),
         scene_{state_, view_, dialogs_, checker_, facts_, file_} {
-    env_->SetSleepScale(scale_);
     BindWindowControls(state_);
     facts_.realThreads = true;
     if (progress_ != nullptr) progress_->SetEnv(env_.get());

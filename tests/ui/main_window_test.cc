@@ -15,6 +15,7 @@
 
 #include "main_templates.h"
 #include "port/thread_env.h"
+#include "scaled_sleep_clock.h"
 #include "window_harness.h"
 #include "windows/about_box.h"
 
@@ -494,8 +495,7 @@ TEST(MinimizedIconPosTest, TruncatesTowardZero) {
 TEST(MainWindowRealThreadsTest,
      ViewCallsArriveThroughTheEventLoopAndCloseIsPrompt) {
   PipelineState state;
-  auto env = std::make_unique<port::ThreadEnv>();
-  env->SetSleepScale(0.01);
+  auto env = MakeScaledThreadEnv(0.01);
   StubDialogs dialogs(state);
   auto dlg = std::make_unique<ui::MainWindow>();
   auto run = std::make_unique<ui::RunSession>(*dlg, state, *env, dialogs);
@@ -520,8 +520,7 @@ TEST(MainWindowRealThreadsTest, EndDuringAHoldReturnsBeforeTheHoldIsOver) {
   constexpr double kStretch = 10.0;
   constexpr double kHoldMs = kTransferHoldMs * kStretch;
   PipelineState state;
-  auto env = std::make_unique<port::ThreadEnv>();
-  env->SetSleepScale(kStretch);
+  auto env = MakeScaledThreadEnv(kStretch);
   StubDialogs dialogs(state);
   for (int i = 0; i < kStageCount; ++i) state.stages[i].speedMs = 0;
   auto dlg = std::make_unique<ui::MainWindow>();
