@@ -555,7 +555,13 @@ TEST(ThreadEnvViewCalls, RunPendingCallsReturnsWhileCallsKeepComing) {
     }));
   }
   // A RunPendingCalls that never returns fails the test by its time limit.
-  for (int round = 0; round < kRounds; ++round) {
+  // On a loaded machine the callers may not have run at all in the first
+  // rounds: it goes on until one call was carried out, within a bound.
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  for (int round = 0;
+       round < kRounds || (calls.load() == 0 &&
+                           std::chrono::steady_clock::now() < deadline);
+       ++round) {
     env.RunPendingCalls();
     std::this_thread::yield();
   }
