@@ -23,6 +23,7 @@
 #include "main_templates.h"
 #include "paint/fast_paint_style.h"
 #include "run_dialog_templates.h"
+#include "scoped_program_style.h"
 
 namespace varnel::ui {
 namespace {
@@ -178,16 +179,6 @@ TEST_F(FastPaintStyleTest, OtherStylesPaintThemselves) {
   EXPECT_FALSE(windows.paintsFast());
 }
 
-// The program's style for the application, for the length of a test, and
-// Qt's own again after it.
-class ScopedProgramStyle {
- public:
-  ScopedProgramStyle() {
-    QApplication::setStyle(new FastPaintStyle(QStringLiteral("fusion")));
-  }
-  ~ScopedProgramStyle() { QApplication::setStyle(QStringLiteral("fusion")); }
-};
-
 // Whether `with` shows a frame that `without` lacks: the pixels that differ
 // plainly (by 96 or more in a colour channel) reach round at least half the
 // picture's width and height, and on each of the four sides of what they
@@ -240,7 +231,7 @@ class ScopedProgramStyle {
 // around its text) in a colour far from the one it had. Fusion marks the
 // focus with a faint tint, or an edit with a line one pixel wide.
 TEST(FocusFrameTest, TheFocusedControlIsFramedPlainly) {
-  ScopedProgramStyle style;
+  varnel::testing::ScopedProgramStyle style;
   struct Case {
     const res::DialogTemplate* t;
     int id;

@@ -19,12 +19,14 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -33,10 +35,12 @@
 #include "builder/dialog_builder.h"
 #include "builder/display_scale.h"
 #include "builder/message_box.h"
+#include "builder/up_down.h"
 #include "inspector/inspector_window.h"
 #include "modal_script.h"
 #include "report/run_figures.h"
 #include "report/run_report.h"
+#include "scoped_program_style.h"
 #include "scoped_scale.h"
 #include "scoped_settings.h"
 #include "settings/scale_setting.h"
@@ -149,6 +153,72 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) + "At" +
              std::to_string(std::get<1>(info.param));
     });
+
+// The size of what is drawn inside `picture`, `margin` pixels in from its
+// edges, where it differs from the top left pixel there by at least
+// `least` in a colour channel: the box around those pixels.
+QSize DrawnSize(const QImage& picture, int margin, int least) {
+  const QRgb ground = picture.pixel(margin, margin);
+  QRect box;
+  for (int y = margin; y < picture.height() - margin; ++y)
+    for (int x = margin; x < picture.width() - margin; ++x) {
+      const QRgb p = picture.pixel(x, y);
+      if (std::max({std::abs(qRed(p) - qRed(ground)),
+                    std::abs(qGreen(p) - qGreen(ground)),
+                    std::abs(qBlue(p) - qBlue(ground))}) >= least)
+        box |= QRect(x, y, 1, 1);
+    }
+  return box.size();
+}
+
+// The parts of controls that the style draws apart from their text grow
+// with the scale as the text does: a radio button's circle (its text
+// taken away, all that is drawn is the circle), a trackbar's handle (the
+// tallest thing it draws) and a spinner's arrow (inside the button's
+// border). At 100 % the arrow is as large as its small button lets it be;
+// Fusion draws none larger than 8 pixels, which 300 % passes.
+TEST(ControlPartsScaleTest, CirclesHandlesAndArrowsGrowWithTheScale) {
+  varnel::testing::ScopedProgramStyle style;
+  struct Drawn {
+    QSize circle, handle, arrow;
+  };
+  const auto measure = [](int percent) {
+    ScopedScale scale(percent);
+    QDialog choose;
+    const ControlMap chooseControls = BuildDialog(choose, res::kChooseTemplate);
+    QDialog setting;
+    const ControlMap settingControls =
+        BuildDialog(setting, res::kSettingTemplate);
+    choose.show();
+    setting.show();
+    auto* radio = chooseControls.Get<QRadioButton>(1025);
+    radio->setText(QString());
+    const int border = 2 * percent / 100;
+    return Drawn{
+        DrawnSize(radio->grab().toImage(), 0, 40),
+        DrawnSize(settingControls.Find(1023)->grab().toImage(), 0, 40),
+        DrawnSize(
+            settingControls.Get<UpDown>(1017)->upButton()->grab().toImage(),
+            border, 40)};
+  };
+  const Drawn normal = measure(100);
+  const Drawn large = measure(300);
+  // Three times as large, give or take the pixels that rounding and
+  // smoothing add at each edge.
+  const auto near = [](int big, int small, const char* what) {
+    EXPECT_GE(small, 2) << what;
+    EXPECT_GE(big, 3 * small - 4) << what;
+    EXPECT_LE(big, 3 * small + 4) << what;
+  };
+  near(large.circle.width(), normal.circle.width(), "radio circle");
+  near(large.circle.height(), normal.circle.height(), "radio circle");
+  // The handle's height (its length along the groove counts the groove in).
+  near(large.handle.height(), normal.handle.height(), "trackbar handle");
+  // The arrow grows at least with the scale: the button's own margins do
+  // not, so the room for it grows faster.
+  EXPECT_GE(large.arrow.width(), 3 * normal.arrow.width());
+  EXPECT_GE(large.arrow.height(), 3 * normal.arrow.height());
+}
 
 // A prompt opened at a scale draws its text that much larger.
 TEST(PromptScaleTest, APromptOpensAtTheScale) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "paint/control_scale.h"
+
 namespace varnel::ui {
 
 bool IsScaleChoice(int percent) {
@@ -33,6 +35,9 @@ bool DisplayScale::SetPercent(int percent) {
   // the scale, from the font the program started with.
   if (!normalFont_) normalFont_ = QApplication::font();
   percent_ = percent;
+  // Before the font: the repaint the new font brings draws the circles,
+  // handles and arrows at the new scale too.
+  SetControlScale(factor());
   QApplication::setFont(ScaledFont(*normalFont_));
   Q_EMIT changed(percent_);
   return true;

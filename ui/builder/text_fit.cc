@@ -16,6 +16,7 @@
 
 #include "builder/captioned_group_box.h"
 #include "builder/control_factory.h"
+#include "paint/control_scale.h"
 
 namespace varnel::ui {
 
@@ -68,6 +69,9 @@ int EditFrameHeight(QLineEdit* edit) {
 DialogUnitScale TextScale(const res::DialogTemplate& t,
                           const std::vector<QWidget*>& widgets,
                           DialogUnitScale scale) {
+  // The units are those of the normal scale, so a radio button's circle is
+  // measured at its normal size as the texts are at their normal font.
+  const NormalControlScale normal;
   // Rounding may take a pixel off a scaled length, so the units grow until
   // the rounded rectangles hold every text; a few rounds settle it.
   for (int round = 0; round < 4; ++round) {

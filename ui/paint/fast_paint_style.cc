@@ -1,5 +1,6 @@
 #include "paint/fast_paint_style.h"
 
+#include "paint/control_scale.h"
 #include "paint/paint_scale.h"
 
 #include <QAbstractItemView>
@@ -112,7 +113,7 @@ void DrawNineSlice(QPainter* painter, const QImage& image, const QRect& from,
   }
 }
 
-// Lines of the focus frame, in logical pixels.
+// Lines of the focus frame at the normal scale, in logical pixels.
 constexpr int kFocusLine = 2;
 
 bool KeyboardFocused(const QStyleOption* option) {
@@ -123,7 +124,9 @@ bool KeyboardFocused(const QStyleOption* option) {
 // The focus frame inside `rect`: solid, opaque, in the highlight colour.
 void DrawFocusFrame(QPainter* painter, const QStyleOption* option,
                     const QRect& rect) {
-  if (rect.width() < 2 * kFocusLine || rect.height() < 2 * kFocusLine) return;
+  const int line = std::max(
+      kFocusLine, static_cast<int>(std::floor(kFocusLine * ControlScale())));
+  if (rect.width() < 2 * line || rect.height() < 2 * line) return;
   QColor colour = option->palette.color(QPalette::Active, QPalette::Highlight);
   colour.setAlpha(255);
   painter->save();
@@ -135,6 +138,32 @@ void DrawFocusFrame(QPainter* painter, const QStyleOption* option,
   painter->setClipRegion(ring, Qt::IntersectClip);
   painter->fillRect(rect, colour);
   painter->restore();
+}
+
+// Metrics of the parts that grow with the control scale. Each is rounded
+// down, so a text beside a circle keeps at least its scaled room.
+bool GrowsWithTheScale(QStyle::PixelMetric metric) {
+  switch (metric) {
+    case QStyle::PM_ExclusiveIndicatorWidth:
+    case QStyle::PM_ExclusiveIndicatorHeight:
+    case QStyle::PM_IndicatorWidth:
+    case QStyle::PM_IndicatorHeight:
+    case QStyle::PM_RadioButtonLabelSpacing:
+    case QStyle::PM_CheckBoxLabelSpacing:
+    case QStyle::PM_SliderLength:
+    case QStyle::PM_SliderThickness:
+    case QStyle::PM_SliderControlThickness:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsArrow(QStyle::PrimitiveElement element) {
+  return element == QStyle::PE_IndicatorArrowUp ||
+         element == QStyle::PE_IndicatorArrowDown ||
+         element == QStyle::PE_IndicatorArrowLeft ||
+         element == QStyle::PE_IndicatorArrowRight;
 }
 
 }  // namespace
@@ -150,6 +179,23 @@ void FastPaintStyle::drawPrimitive(PrimitiveElement element,
                                    const QStyleOption* option,
                                    QPainter* painter,
                                    const QWidget* widget) const {
+  // Fusion draws an arrow no larger than 14 x 8 pixels: at a larger scale
+  // it is drawn at the normal size on a picture of that many more pixels,
+  // which then fills the arrow's room pixel for pixel.
+  const qreal controlScale = ControlScale();
+  const qreal dpr = PaintScale(*painter);
+  if (IsArrow(element) && controlScale > 1 && dpr > 0) {
+    QStyleOption normal(*option);
+    normal.rect = QRect(QPoint(0, 0),
+                        (QSizeF(option->rect.size()) / controlScale).toSize());
+    if (normal.rect.isEmpty()) return;
+    const QImage image =
+        PaintedImage(normal.rect.size(), dpr * controlScale, [&](QPainter* p) {
+          QProxyStyle::drawPrimitive(element, &normal, p, widget);
+        });
+    painter->drawImage(QRectF(option->rect), image);
+    return;
+  }
   if (element == PE_FrameFocusRect) {
     if (KeyboardFocused(option)) DrawFocusFrame(painter, option, option->rect);
     return;
@@ -195,6 +241,13 @@ void FastPaintStyle::drawComplexControl(ComplexControl control,
   QProxyStyle::drawComplexControl(control, option, painter, widget);
   if (control == CC_Slider && KeyboardFocused(option))
     DrawFocusFrame(painter, option, option->rect);
+}
+
+int FastPaintStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                                const QWidget* widget) const {
+  const int normal = QProxyStyle::pixelMetric(metric, option, widget);
+  if (!GrowsWithTheScale(metric)) return normal;
+  return static_cast<int>(std::floor(normal * ControlScale()));
 }
 
 void FastPaintStyle::polish(QWidget* widget) {

@@ -18,7 +18,12 @@
 // it is framed plainly: a solid line of the highlight colour two pixels
 // wide inside its edge (Fusion's own cue is a faint tint). Buttons, radio
 // buttons and list items take the frame where the base style puts its
-// focus rectangle; edits, lists and trackbars around their whole edge. (A fill
+// focus rectangle; edits, lists and trackbars around their whole edge.
+//
+// The parts of controls that the base style draws at a fixed size, whatever
+// the font (radio circles, check boxes, trackbar handles, arrows), grow
+// with the display scale (paint/control_scale.h), so a window at 200 % is
+// its normal self twice as large. (A fill
 // bar cannot be kept as a picture and laid over its ground: Fusion's bar,
 // painted on a transparent picture, differs from the same bar painted on its
 // ground.)
@@ -44,6 +49,8 @@ class FastPaintStyle final : public QProxyStyle {
                    QPainter* painter,
                    const QWidget* widget = nullptr) const override;
 
+  int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                  const QWidget* widget = nullptr) const override;
   void polish(QWidget* widget) override;
   void unpolish(QWidget* widget) override;
   using QProxyStyle::polish;
