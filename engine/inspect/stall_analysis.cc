@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "inspect/stall_deadlock.h"
 #include "stage_route.h"
 
 namespace varnel::inspect {
@@ -487,6 +488,23 @@ StallAnalysis AnalyzeStall(const port::Snapshot& s) {
   out.paused = model.AllSuspended();
   out.stalled = out.paused || !out.stuck.empty();
   model.Explain(out);
+  return out;
+}
+
+StallAnalysis AnalyzeStall(const port::Snapshot& s, const Protocol& protocol,
+                           std::vector<RefusedRelease> refused) {
+  StallAnalysis out = AnalyzeStall(s);
+  out.refused = std::move(refused);
+  if (out.noRun || IsStandard(protocol)) return out;
+  ProtocolStall p = FindProtocolStall(s, protocol);
+  out.deadlocks = std::move(p.deadlocks);
+  out.missingSignals = std::move(p.missingSignals);
+  if (!out.HasProtocolStall()) return out;
+  for (StageId st : p.stuck)
+    if (std::find(out.stuck.begin(), out.stuck.end(), st) == out.stuck.end())
+      out.stuck.push_back(st);
+  std::sort(out.stuck.begin(), out.stuck.end());
+  out.stalled = true;
   return out;
 }
 

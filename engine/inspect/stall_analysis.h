@@ -4,12 +4,17 @@
 // have no threads, which buffers can hold nothing, and from there who could
 // ever give back the free or filled place each waiting thread needs. No
 // timeout is involved; a stall is named as soon as the snapshot shows it
-// must come. The result is facts, not words: stall_wording.h says them.
+// must come. Under a changed protocol it also finds the workers that wait
+// for each other for good (a cycle of waits), the give-backs the protocol
+// leaves out, and the give-backs the layer refused. The result is facts,
+// not words: stall_wording.h says them.
 
+#include <string>
 #include <vector>
 
 #include "pipeline_state.h"
 #include "port/env.h"
+#include "protocol/protocol.h"
 
 namespace varnel::inspect {
 
@@ -45,6 +50,52 @@ struct StallClause {
   bool operator==(const StallClause&) const = default;
 };
 
+// A synchronisation object of the pipeline, by what it is: a buffer's free
+// places, filled places or lock.
+struct StallObject {
+  BufferId buffer = BufferId::Buffer1;
+  port::ObjectKind kind = port::ObjectKind::kBufferLock;
+  port::ObjectId id = port::kNoObject;  // the layer's object, for marking it
+  bool operator==(const StallObject&) const = default;
+};
+
+// Workers in a cycle of waits that hold the same locks and wait for the
+// same object.
+struct CycleParty {
+  std::vector<std::string> workers;  // "Move1 #1", in pipeline order
+  // Locks they own that another worker of the cycle waits for.
+  std::vector<StallObject> holds;
+  StallObject waitsFor;
+  bool operator==(const CycleParty&) const = default;
+};
+
+// Workers that wait for each other for good: each waits for a lock another
+// one owns, or for a unit that only others of the cycle could give back.
+struct DeadlockCycle {
+  // Those holding something first, then in pipeline order.
+  std::vector<CycleParty> parties;
+  bool operator==(const DeadlockCycle&) const = default;
+};
+
+// A semaphore some workers wait for for good because the stages that give
+// it back in the standard protocol do not in the protocol in force.
+struct MissingSignal {
+  std::vector<StageId> stages;  // whose protocol lacks the V
+  SemaphoreRef semaphore{BufferId::Buffer1, SlotKind::kEmptySlots};
+  std::vector<StageId> waiting;  // whose workers wait for it for good
+  bool operator==(const MissingSignal&) const = default;
+};
+
+// A give-back the layer refused: a V beyond the semaphore's maximum, or an
+// unlock of a lock the worker does not own.
+struct RefusedRelease {
+  std::string worker;  // "Get #1"
+  StallObject object;
+  int maximum = 0;  // a semaphore's maximum
+  int times = 1;    // how often that worker's give-back of it was refused
+  bool operator==(const RefusedRelease&) const = default;
+};
+
 struct StallAnalysis {
   // No worker of a run is alive (before Start, after End).
   bool noRun = false;
@@ -69,10 +120,24 @@ struct StallAnalysis {
   // or for a place depends on how many items are left.
   std::vector<StageId> cutOff;
 
-  // Something to explain beyond the run state.
+  // Only under a changed protocol: cycles of waits, give-backs left out,
+  // give-backs refused.
+  std::vector<DeadlockCycle> deadlocks;
+  std::vector<MissingSignal> missingSignals;
+  std::vector<RefusedRelease> refused;
+
+  // Something to explain beyond the run state (refusals aside).
   bool HasStall() const { return !chain.empty() || !cutOff.empty(); }
+  bool HasProtocolStall() const {
+    return !deadlocks.empty() || !missingSignals.empty();
+  }
 };
 
+// The analysis of `s` under the standard protocol.
 StallAnalysis AnalyzeStall(const port::Snapshot& s);
+// The analysis of `s` under `protocol`, with the give-backs the run saw
+// refused. With the standard protocol it is AnalyzeStall(s).
+StallAnalysis AnalyzeStall(const port::Snapshot& s, const Protocol& protocol,
+                           std::vector<RefusedRelease> refused = {});
 
 }  // namespace varnel::inspect

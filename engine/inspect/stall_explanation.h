@@ -5,15 +5,24 @@
 
 #include <string>
 
+#include "inspect/run_history.h"
 #include "inspect/stall_analysis.h"
 #include "inspect/stall_wording.h"
 #include "port/env.h"
+#include "protocol/protocol.h"
 #include "text_language.h"
 
 namespace varnel::inspect {
 
 // StallText(AnalyzeStall(s), language).
 std::string ExplainStall(const port::Snapshot& s,
+                         Language language = Language::kChinese);
+
+// The same under the protocol in force, with the give-backs `history`
+// saw refused (only a changed protocol makes any, so the history is read
+// only then).
+std::string ExplainStall(const port::Snapshot& s, const RunHistory& history,
+                         const Protocol& protocol,
                          Language language = Language::kChinese);
 
 }  // namespace varnel::inspect

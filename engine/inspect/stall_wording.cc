@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/protocol.h"
 #include "stage_route.h"
 
 namespace varnel::inspect {
@@ -206,28 +207,144 @@ std::string StructuralSentence(const StallAnalysis& a, Language language) {
   return sentence;
 }
 
+// "Buffer1 的锁", "a free place of Buffer1".
+std::string ObjectPhrase(const StallObject& o, Language language) {
+  const std::string b = BufferName(o.buffer);
+  const bool en = language == Language::kEnglish;
+  switch (o.kind) {
+    case port::ObjectKind::kFreePlaces:
+      return en ? "a free place of " + b : b + " 的空位";
+    case port::ObjectKind::kFilledPlaces:
+      return en ? "an item of " + b : b + " 的数据";
+    default:
+      return en ? "the lock of " + b : b + " 的锁";
+  }
+}
+
+std::string JoinTexts(const std::vector<std::string>& texts,
+                      Language language) {
+  std::vector<const char*> names;
+  for (const std::string& t : texts) names.push_back(t.c_str());
+  return JoinNames(names, language);
+}
+
+// "Put #1 持有 Buffer1 的锁，等待 Buffer1 的空位；Move1 #1、Move1 #2 等待
+// Buffer1 的锁：互相等待，永远不会继续。"
+std::string CycleSentence(const DeadlockCycle& c, Language language) {
+  const bool en = language == Language::kEnglish;
+  std::string out;
+  for (const CycleParty& p : c.parties) {
+    if (!out.empty()) out += Say(language, "；", "; ");
+    const bool many = p.workers.size() > 1;
+    out += JoinTexts(p.workers, language);
+    std::vector<std::string> held;
+    for (const StallObject& o : p.holds)
+      held.push_back(ObjectPhrase(o, language));
+    if (!held.empty())
+      out += en ? (many ? " hold " : " holds ") + JoinTexts(held, language) +
+                      " and"
+                : " 持有 " + JoinTexts(held, language) + "，";
+    out += en ? (many ? " wait for " : " waits for ")
+              : (held.empty() ? " 等待 " : "等待 ");
+    out += ObjectPhrase(p.waitsFor, language);
+  }
+  return out + Say(language, "：互相等待，永远不会继续。",
+                   ": they wait for each other and will never go on.");
+}
+
+std::string StageList(const std::vector<StageId>& stages, Language language) {
+  return JoinNames(StageNames(stages), language);
+}
+
+// "Move3 的协议里没有 V(Buffer4.fullSlots)：Get 永远得不到数据。"
+std::string MissingSentence(const MissingSignal& m, Language language) {
+  const bool full = m.semaphore.slots == SlotKind::kFullSlots;
+  const std::string v = OperationText(
+      {full ? OperationKind::kSignalFilled : OperationKind::kSignalFree,
+       m.semaphore.buffer});
+  const std::string lacking = StageList(m.stages, language);
+  const std::string waiting = StageList(m.waiting, language);
+  if (language != Language::kEnglish)
+    return lacking + " 的协议里没有 " + v + "：" + waiting +
+           (full ? " 永远得不到数据。" : " 永远得不到空位。");
+  const bool many = m.stages.size() > 1;
+  const bool manyWait = m.waiting.size() > 1;
+  return std::string(many ? "The protocols of " : "The protocol of ") +
+         lacking + (many ? " have no " : " has no ") + v + ": " + waiting +
+         (manyWait ? " never get " : " never gets ") +
+         (full ? "an item." : "a free place.");
+}
+
+// "Get #1 的 V(Buffer4.emptySlots) 被拒绝：Buffer4.emptySlots 已是最大值 10。"
+std::string RefusedSentence(const RefusedRelease& r, Language language) {
+  const bool en = language == Language::kEnglish;
+  const bool lock = r.object.kind == port::ObjectKind::kBufferLock;
+  const SlotKind slots = r.object.kind == port::ObjectKind::kFreePlaces
+                             ? SlotKind::kEmptySlots
+                             : SlotKind::kFullSlots;
+  const Operation op{lock ? OperationKind::kUnlock
+                     : slots == SlotKind::kEmptySlots
+                         ? OperationKind::kSignalFree
+                         : OperationKind::kSignalFilled,
+                     r.object.buffer};
+  const std::string times = std::to_string(r.times);
+  std::string out =
+      r.worker + (en ? "'s " : " 的 ") + OperationText(op) +
+      (en ? (r.times > 1 ? " was refused " + times + " times: "
+                         : " was refused: ")
+          : (r.times > 1 ? " 被拒绝 " + times + " 次：" : " 被拒绝："));
+  if (lock)
+    return out +
+           (en ? "it does not hold " + ObjectPhrase(r.object, language) + "."
+               : "它并不持有 " + ObjectPhrase(r.object, language) + "。");
+  const std::string name = SemaphoreName(r.object.buffer, slots);
+  const std::string max = std::to_string(r.maximum);
+  return out + (en ? name + " is already at its maximum of " + max + "."
+                   : name + " 已是最大值 " + max + "。");
+}
+
 }  // namespace
 
 std::string StallText(const StallAnalysis& a, Language language) {
-  if (a.noRun)
-    return Say(language, "没有正在运行的线程。", "No thread is running.");
-  const std::string structural = StructuralSentence(a, language);
-  if (a.paused) {
-    const std::string live = std::to_string(a.liveWorkers);
-    std::string text =
-        language == Language::kEnglish
-            ? "The run is paused: all " + live +
-                  " threads are suspended and go on only after Continue."
-            : "运行已暂停：全部 " + live +
-                  " 个线程都已挂起，按“继续”后才会接着运行。";
-    if (!structural.empty())
-      text += Say(language, "此外，", " Also, ") + structural;
+  // Sentences follow each other directly in Chinese, after a space in
+  // English.
+  const auto append = [&](std::string& text, const std::string& sentence) {
+    if (sentence.empty()) return;
+    if (!text.empty() && language == Language::kEnglish) text += " ";
+    text += sentence;
+  };
+  std::string refusals;
+  for (const RefusedRelease& r : a.refused)
+    append(refusals, RefusedSentence(r, language));
+  std::string text;
+  if (a.noRun) {
+    text = Say(language, "没有正在运行的线程。", "No thread is running.");
+    append(text, refusals);
     return text;
   }
-  if (!structural.empty()) return structural;
-  return Say(language, "没有停滞：每个等待的线程都会被其他线程唤醒。",
-             "No stall: every waiting thread will be woken by another "
-             "thread.");
+  std::string stall;
+  for (const DeadlockCycle& c : a.deadlocks)
+    append(stall, CycleSentence(c, language));
+  for (const MissingSignal& m : a.missingSignals)
+    append(stall, MissingSentence(m, language));
+  append(stall, StructuralSentence(a, language));
+  if (a.paused) {
+    const std::string live = std::to_string(a.liveWorkers);
+    text = language == Language::kEnglish
+               ? "The run is paused: all " + live +
+                     " threads are suspended and go on only after Continue."
+               : "运行已暂停：全部 " + live +
+                     " 个线程都已挂起，按“继续”后才会接着运行。";
+    if (!stall.empty()) text += Say(language, "此外，", " Also, ") + stall;
+  } else {
+    text = !stall.empty()
+               ? stall
+               : Say(language, "没有停滞：每个等待的线程都会被其他线程唤醒。",
+                     "No stall: every waiting thread will be woken by another "
+                     "thread.");
+  }
+  append(text, refusals);
+  return text;
 }
 
 }  // namespace varnel::inspect
