@@ -1,6 +1,10 @@
 #include "inspect/stall_explanation.h"
 
+#include "inspect/run_history.h"
+#include "inspect/stall_analysis.h"
 #include "inspect/stall_refusals.h"
+#include "inspect/stall_wording.h"
+#include "protocol/protocol.h"
 
 namespace varnel::inspect {
 

@@ -1,20 +1,23 @@
 #pragma once
 
 // The inspector's stall line: why a run does not go on, analysed from a
-// snapshot (stall_analysis.h) and put in words (stall_wording.h).
+// snapshot (stall_analysis.h) and put in words (stall_wording.h). The
+// window includes only this header.
 
 #include <string>
 
-#include "inspect/run_history.h"
-#include "inspect/stall_analysis.h"
-#include "inspect/stall_wording.h"
 #include "port/env.h"
-#include "protocol/protocol.h"
 #include "text_language.h"
+
+namespace varnel {
+struct Protocol;
+}
 
 namespace varnel::inspect {
 
-// StallText(AnalyzeStall(s), language).
+class RunHistory;
+
+// The line under the standard protocol.
 std::string ExplainStall(const port::Snapshot& s,
                          Language language = Language::kChinese);
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "inspect/inspector_rows.h"
+#include "inspect/stall_analysis.h"
 #include "inspect/stall_explanation.h"
+#include "inspect/stall_wording.h"
 #include "inspect/worker_state.h"
 #include "pipeline_rig.h"
 #include "stage_route.h"
