@@ -13,6 +13,7 @@
 #include "inspect/stall_explanation.h"
 #include "inspect/stall_refusals.h"
 #include "inspect/stall_wording.h"
+#include "port/sim_env.h"
 #include "protocol/protocol.h"
 #include "stage_route.h"
 
@@ -347,6 +348,66 @@ TEST(StallProtocolTest, RefusedGiveBacksFromTheHistory) {
   // one of the snapshot alone.
   EXPECT_EQ(inspect::ExplainStall(scene.snap, history, StandardProtocol()),
             inspect::ExplainStall(scene.snap));
+}
+
+// The same facts from the simulated layer itself, with workers that do
+// the mistaken order: what the analysis reads of owners, waiters and
+// refusals is what the layer reports.
+TEST(StallProtocolTest, ACycleAndRefusalsOnTheSimulatedLayer) {
+  port::SimEnv env;
+  const auto tag = [](ObjectKind k) { return TagOfObject(kB1, k); };
+  auto free = env.CreateSemaphore(0, 1, "Buffer1.emptySlots", tag(kFree));
+  auto filled = env.CreateSemaphore(1, 1, "Buffer1.fullSlots", tag(kFilled));
+  auto lock = env.CreateMutex("Buffer1.lock", tag(kLock));
+  // Put #1 locks first, then finds Buffer1 full.
+  env.CreateWorker(
+      "Put #1",
+      [&] {
+        env.Wait(*lock);
+        env.Wait(*free);
+      },
+      TagOfWorker(StageId::Put, 0));
+  env.Settle();
+  // Move1 #1 has its item's unit and waits for the lock; then gives back
+  // a unit beyond the maximum and a lock it does not own.
+  env.CreateWorker(
+      "Move1 #1",
+      [&] {
+        env.Release(*filled);
+        env.Release(*lock);
+        env.Wait(*lock);
+      },
+      TagOfWorker(StageId::Move1, 0));
+  env.RunFor(1'000);
+
+  const port::Snapshot snap = env.Inspect();
+  inspect::RunHistory history;
+  history.Observe(snap);
+  history.Consume(env.DrainEvents());
+
+  const Protocol& putFirst = Preset("Put 先加锁再等待空位");
+  StallAnalysis a = AnalyzeStall(snap, putFirst);
+  EXPECT_EQ(ProtocolNotation(a),
+            (std::vector<std::string>{
+                "cycle: Put #1 holds lock(Buffer1) waits free(Buffer1); "
+                "Move1 #1 waits lock(Buffer1)",
+                "stuck Put Move1"}));
+  const std::vector<inspect::RefusedRelease> refused =
+      inspect::RefusedReleases(history);
+  EXPECT_EQ(refused, (std::vector<inspect::RefusedRelease>{
+                         {"Move1 #1", {kB1, kFilled, filled->id()}, 1, 1},
+                         {"Move1 #1", {kB1, kLock, lock->id()}, 0, 1}}));
+  // Only the cycle and the refusals, without what the stages with no
+  // threads lead to.
+  StallAnalysis said;
+  said.liveWorkers = a.liveWorkers;
+  said.deadlocks = a.deadlocks;
+  said.refused = refused;
+  EXPECT_EQ(inspect::StallText(said),
+            "Put #1 持有 Buffer1 的锁，等待 Buffer1 的空位；Move1 #1 等待 "
+            "Buffer1 的锁：互相等待，永远不会继续。Move1 #1 的 "
+            "V(Buffer1.fullSlots) 被拒绝：Buffer1.fullSlots 已是最大值 1。"
+            "Move1 #1 的 unlock(Buffer1) 被拒绝：它并不持有 Buffer1 的锁。");
 }
 
 }  // namespace
