@@ -851,6 +851,10 @@ from %3 s, for %4</translation>
         <source>已载入“%1”，停在运行的开始。</source>
         <translation>Loaded “%1”; it stands at the start of the run.</translation>
     </message>
+    <message>
+        <source>%1 步内没有线程改变状态。</source>
+        <translation>No thread changed its state within %1 steps.</translation>
+    </message>
 </context>
 <context>
     <name>varnel::ui::SimulationPanel</name>

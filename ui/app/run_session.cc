@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <algorithm>
 
 #include "control_ids.h"
@@ -38,6 +39,7 @@ RunSession::RunSession(MainWindow& window, PipelineState& state, port::Env& env,
   connect(&window_, &MainWindow::inspectorRequested, this,
           &RunSession::OpenInspector);
   connect(&window_, &MainWindow::entryChosen, this, &RunSession::ShowEntry);
+  AddStepKeys(window_);
   BindWindowControls(state_);
 }
 
@@ -94,6 +96,7 @@ void RunSession::OpenInspector() {
     // A child window of the main window: usable while that one is modal.
     inspector_ = new InspectorWindow(*recorder_, simulation_, &window_);
     new RepaintPacer(inspector_);
+    AddStepKeys(*inspector_);
     const QRect frame = window_.frameGeometry();
     QPoint at = frame.topRight() + QPoint(8, 0);
     if (const QScreen* screen = window_.screen()) {
@@ -134,6 +137,27 @@ void RunSession::ResetRun() {
 }
 void RunSession::OpenSettings() {
   runControl_->Settings();
+}
+
+void RunSession::AddStepKeys(QWidget& window) {
+  auto* step = new QShortcut(QKeySequence(Qt::Key_F10), &window);
+  connect(step, &QShortcut::activated, this, [this] { StepOnce(); });
+  auto* change = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), &window);
+  connect(change, &QShortcut::activated, this, [this] { StepToNextChange(); });
+}
+
+QString RunSession::StepOnce() {
+  if (simulation_->mode() != SimulationControl::Mode::kSimulatedClock)
+    return {};
+  if (simulation_->clockRunning()) simulation_->SetClockRunning(false);
+  return simulation_->Step();
+}
+
+QString RunSession::StepToNextChange() {
+  if (simulation_->mode() != SimulationControl::Mode::kSimulatedClock)
+    return {};
+  if (simulation_->clockRunning()) simulation_->SetClockRunning(false);
+  return simulation_->StepToNextChange();
 }
 
 }  // namespace varnel::ui

@@ -63,8 +63,18 @@ class RunSession final : public QObject {
   void ResetRun();
   void OpenSettings();
 
+  // 单步 (F10) and 下一个状态变化 (Shift+F10) on the simulated clock, from
+  // the main window and every page of the inspector: the clock stops if it
+  // runs, then one scheduling step, or steps to the next change of any
+  // worker's state. What happened, in words (empty off the simulated clock
+  // or with no run going).
+  QString StepOnce();
+  QString StepToNextChange();
+
  private:
   void ConnectButtons();
+  // The stepping keys on `window`.
+  void AddStepKeys(QWidget& window);
   void ShowEntry(BufferId buffer, int row);
 
   MainWindow& window_;

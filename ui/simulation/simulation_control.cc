@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <thread>
 
 #include "inspect/event_text.h"
@@ -170,20 +171,18 @@ std::uint64_t SimulationControl::Steps() const {
   return sim_ ? sim_->steps() : 0;
 }
 
-QString SimulationControl::Step() {
-  if (mode_ != Mode::kSimulatedClock || !sim_ || clockRunning_) return {};
+bool SimulationControl::CanStep() const {
+  if (mode_ != Mode::kSimulatedClock || !sim_ || clockRunning_) return false;
   const RunPhase p = phase_();
-  if (p != RunPhase::kRunning && p != RunPhase::kPaused) return {};
-  recorder_.Refresh();
-  const std::size_t before = recorder_.history().events().size();
-  const std::int64_t was = sim_->NowMs();
-  const bool stepped =
-      player_ && !player_->done() ? player_->StepOnce() : sim_->StepOnce();
-  recorder_.Refresh();
-  if (!stepped) {
-    Say(tr("没有线程可以继续：这一步什么也不会发生。"));
-    return status_;
-  }
+  return p == RunPhase::kRunning || p == RunPhase::kPaused;
+}
+
+bool SimulationControl::StepOnce() {
+  return player_ && !player_->done() ? player_->StepOnce() : sim_->StepOnce();
+}
+
+QString SimulationControl::Describe(std::size_t before,
+                                    std::int64_t was) const {
   const auto& events = recorder_.history().events();
   QStringList said;
   for (std::size_t i = std::min(before, events.size()); i < events.size();
@@ -202,7 +201,52 @@ QString SimulationControl::Step() {
                 .arg(static_cast<double>(sim_->NowMs()) / 1000.0, 0, 'f', 3);
   // A view call carried out is recorded by its worker when it goes on.
   if (said.isEmpty()) said << tr("窗口执行了一次更新请求");
-  Say(said.join(tr("；")));
+  return said.join(tr("；"));
+}
+
+QString SimulationControl::Step() {
+  if (!CanStep()) return {};
+  recorder_.Refresh();
+  const std::size_t before = recorder_.history().events().size();
+  const std::int64_t was = sim_->NowMs();
+  const bool stepped = StepOnce();
+  recorder_.Refresh();
+  Say(stepped ? Describe(before, was)
+              : tr("没有线程可以继续：这一步什么也不会发生。"));
+  return status_;
+}
+
+namespace {
+
+std::map<port::WorkerId, inspect::WorkerState> StatesOf(
+    const inspect::RunHistory& history) {
+  std::map<port::WorkerId, inspect::WorkerState> states;
+  for (const auto& [id, w] : history.workers()) states[id] = w.state();
+  return states;
+}
+
+}  // namespace
+
+QString SimulationControl::StepToNextChange() {
+  if (!CanStep()) return {};
+  recorder_.Refresh();
+  const auto states = StatesOf(recorder_.history());
+  const std::size_t before = recorder_.history().events().size();
+  const std::int64_t was = sim_->NowMs();
+  for (int i = 0; i < kMaxStepsToAChange; ++i) {
+    if (!StepOnce()) {
+      recorder_.Refresh();
+      Say(i == 0 ? tr("没有线程可以继续：这一步什么也不会发生。")
+                 : Describe(before, was));
+      return status_;
+    }
+    recorder_.Refresh();
+    if (StatesOf(recorder_.history()) != states) {
+      Say(Describe(before, was));
+      return status_;
+    }
+  }
+  Say(tr("%1 步内没有线程改变状态。").arg(kMaxStepsToAChange));
   return status_;
 }
 

@@ -72,6 +72,11 @@ class SimulationControl final : public QObject {
   void SetClockRunning(bool running);
   // One scheduling step while the clock stands; what happened, in words.
   QString Step();
+  // Steps while the clock stands until some worker's state changes (it
+  // starts or stops waiting, transferring, pausing): one hand-over in a
+  // few presses. Gives up after kMaxStepsToAChange steps and says so.
+  QString StepToNextChange();
+  static constexpr int kMaxStepsToAChange = 5000;
   // Runs to `ms` on the simulated clock as fast as the machine allows;
   // false, saying why in status(), when there is no run to take there or
   // `ms` has passed already.
@@ -107,6 +112,11 @@ class SimulationControl final : public QObject {
   std::string InputPathFor(const replay::RunConfig& c);
   void RunFor(std::int64_t ms, const QElapsedTimer& budget);
   void Say(QString text);
+  bool CanStep() const;
+  bool StepOnce();
+  // What the events recorded since `before` (and the clock since `was`)
+  // tell, in words.
+  QString Describe(std::size_t before, std::int64_t was) const;
 
   port::SwitchableEnv& env_;
   port::Env& realEnv_;
