@@ -170,6 +170,42 @@ std::vector<WordingCase> WordingCases() {
                  "capacity of 0: Move1, Move2 and Move4 are cut off on both "
                  "sides and will end up waiting forever for an item or a free "
                  "place."});
+
+  // Under a changed protocol: a cycle, a give-back left out and what a
+  // stage without threads leads to, each a sentence of its own after the
+  // pause, and a refusal last.
+  using inspect::CycleParty;
+  using inspect::StallObject;
+  StallAnalysis broken = Running(9);
+  broken.paused = broken.stalled = true;
+  const StallObject lock1{kB1, port::ObjectKind::kBufferLock, 7};
+  const StallObject free1{kB1, port::ObjectKind::kFreePlaces, 5};
+  broken.deadlocks = {{{CycleParty{{"Put #1", "Put #2"}, {lock1}, free1},
+                        CycleParty{{"Move1 #1"}, {}, lock1}}}};
+  broken.missingSignals = {
+      {{kMove3, kMove4}, {kB4, SlotKind::kEmptySlots}, {kMove3, kMove4}}};
+  broken.noThreads = {kGet};
+  broken.chain = {Clause(Kind::kFill, 1, true, {kB4}, {kMove3, kMove4})};
+  broken.refused = {
+      {"Get #1", {kB4, port::ObjectKind::kFreePlaces, 12}, 10, 2}};
+  out.push_back(
+      {"ChangedProtocolWhilePaused", broken,
+       "运行已暂停：全部 9 个线程都已挂起，按“继续”后才会接着运行。此外，"
+       "Put #1、Put #2 持有 Buffer1 的锁，等待 Buffer1 的空位；Move1 #1 等待 "
+       "Buffer1 的锁：互相等待，永远不会继续。Move3、Move4 的协议里没有 "
+       "V(Buffer4.emptySlots)：Move3、Move4 永远得不到空位。Get "
+       "没有线程：Buffer4 已满，Move3、Move4 从此一直等待空位。Get #1 的 "
+       "V(Buffer4.emptySlots) 被拒绝 2 次：Buffer4.emptySlots 已是最大值 "
+       "10。",
+       "The run is paused: all 9 threads are suspended and go on only after "
+       "Continue. Also, Put #1 and Put #2 hold the lock of Buffer1 and wait "
+       "for a free place of Buffer1; Move1 #1 waits for the lock of Buffer1: "
+       "they wait for each other and will never go on. The protocols of "
+       "Move3 and Move4 have no V(Buffer4.emptySlots): Move3 and Move4 never "
+       "get a free place. Get has no threads: Buffer4 is full, Move3 and "
+       "Move4 wait from now on for a free place. Get #1's "
+       "V(Buffer4.emptySlots) was refused 2 times: Buffer4.emptySlots is "
+       "already at its maximum of 10."});
   return out;
 }
 
