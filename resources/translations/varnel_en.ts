@@ -735,6 +735,11 @@ from %3 s, for %4</translation>
         <source>显示比例</source>
         <translation>Display scale</translation>
     </message>
+    <message>
+        <source>线程</source>
+        <comment>one thread</comment>
+        <translation>Thread</translation>
+    </message>
 </context>
 <context>
     <name>varnel::ui::InspectorWindow</name>

@@ -20,6 +20,7 @@
 #include "inspector/inspector_window.h"
 #include "inspector/run_recorder.h"
 #include "inspector/timeline_view.h"
+#include "scoped_language.h"
 #include "window_harness.h"
 
 namespace varnel::ui {
@@ -198,6 +199,21 @@ TEST_F(InspectorWindowTest, ChoosingAnEntryInABufferListShowsItsPath) {
                 {"1.000 秒", "Move1 #1", "从 Buffer1 取出", "1.0 秒"},
                 {"1.000 秒", "Move1 #1", "放入 Buffer2", ""},
             }));
+}
+
+// In English a column of single threads is headed "Thread", the page of
+// them all "Threads".
+TEST_F(InspectorWindowTest, AColumnOfSingleThreadsSaysThread) {
+  InspectorWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  const varnel::testing::ScopedLanguage english(Language::kEnglish);
+  const auto title = [](const QTableView* table, int column) {
+    return table->model()->headerData(column, Qt::Horizontal).toString();
+  };
+  EXPECT_EQ(window->tabs()->tabText(0), QStringLiteral("Threads"));
+  EXPECT_EQ(title(window->threadTable(), 0), QStringLiteral("Thread"));
+  EXPECT_EQ(title(window->itemTable(), 1), QStringLiteral("Thread"));
+  EXPECT_EQ(title(window->itemTable(), 2), QStringLiteral("Step"));
 }
 
 TEST_F(InspectorWindowTest, TheTimelineStandsStillWhileThePauseLasts) {

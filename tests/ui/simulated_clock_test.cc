@@ -82,7 +82,9 @@ TEST_F(SimulatedClockTest, AfterAFastForwardTheLastStepIsNoLongerShown) {
   sim.SetClockRunning(false);
   const QString step = sim.Step();
   ASSERT_FALSE(step.isEmpty());
-  EXPECT_EQ(panel->stepText()->text(), step);
+  // Shown with its names kept whole (unbreakable spaces).
+  EXPECT_EQ(panel->stepText()->text().replace(QChar(0xa0), QLatin1Char(' ')),
+            step);
   FastForward(5000);
   EXPECT_EQ(StatusLine(), "已快进到 5.000 秒。");
 }

@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -214,6 +216,18 @@ TEST_F(SimulationTest, SingleStepsAreToldInWords) {
           "窗口已为 Put #1 更新；Put #1 请窗口更新",
       }));
   EXPECT_EQ(sim.Steps(), 8u);
+  // Shown on the page, the words wrap between names, never inside one.
+  QTest::keyClick(&h.dlg, Qt::Key_I, Qt::ControlModifier);
+  SimulationPanel* panel = h.run.inspector()->simulationPanel();
+  ASSERT_NE(panel, nullptr);
+  QString shown;
+  for (int i = 0; i < 4 && !shown.contains(QLatin1Char('#')); ++i) {
+    panel->stepButton()->click();
+    shown = panel->stepText()->text();
+  }
+  EXPECT_TRUE(shown.contains(QStringLiteral("Put\u00a0#1")))
+      << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral(" #"))) << shown.toStdString();
   EXPECT_EQ(sim.NowMs(), 0);
   // The entry is in the list once the window has carried out the call.
   EXPECT_EQ(h.Items(kBuffer1List).size(), 1u);

@@ -8,7 +8,7 @@ namespace varnel::ui {
 
 ItemStepTableModel::ItemStepTableModel(QObject* parent)
     : TextTableModel({QT_TRANSLATE_NOOP("Varnel", "时间"),
-                      QT_TRANSLATE_NOOP("Varnel", "线程"),
+                      QT_TRANSLATE_NOOP3("Varnel", "线程", "one thread"),
                       QT_TRANSLATE_NOOP("Varnel", "经过"),
                       QT_TRANSLATE_NOOP("Varnel", "在缓冲区中等待")},
                      parent) {}

@@ -1,17 +1,28 @@
 #include "inspector/models/text_table_model.h"
 
 #include <QBrush>
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "builder/source_text.h"
 
 namespace varnel::ui {
 
-TextTableModel::TextTableModel(std::initializer_list<const char*> headers,
+namespace {
+
+QString Shown(const char* source, const char* disambiguation) {
+  return disambiguation
+             ? QCoreApplication::translate(kTextContext, source, disambiguation)
+             : Translated(source);
+}
+
+}  // namespace
+
+TextTableModel::TextTableModel(std::initializer_list<Header> headers,
                                QObject* parent, int shaded)
-    : QAbstractTableModel(parent), shaded_(shaded) {
-  for (const char* h : headers) headers_ << QString::fromUtf8(h);
-  for (const QString& h : headers_) shownHeaders_ << Translated(h);
+    : QAbstractTableModel(parent), headers_(headers), shaded_(shaded) {
+  for (const Header& h : headers_)
+    shownHeaders_ << Shown(h.source, h.disambiguation);
 }
 
 int TextTableModel::rowCount(const QModelIndex& parent) const {
@@ -49,8 +60,9 @@ const QString& TextTableModel::text(int row, int column) const {
 }
 
 void TextTableModel::Retranslate() {
-  for (qsizetype c = 0; c < headers_.size(); ++c)
-    shownHeaders_[c] = Translated(headers_[c]);
+  for (std::size_t c = 0; c < headers_.size(); ++c)
+    shownHeaders_[static_cast<qsizetype>(c)] =
+        Shown(headers_[c].source, headers_[c].disambiguation);
   Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 

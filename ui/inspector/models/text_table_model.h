@@ -36,10 +36,20 @@ class TextTableModel : public QAbstractTableModel {
   void Retranslate();
 
  protected:
-  // `headers` are the column titles as written (QT_TRANSLATE_NOOP in the
-  // "Varnel" context); the background of column `shaded`, if any, is the
-  // colour given with each row.
-  TextTableModel(std::initializer_list<const char*> headers, QObject* parent,
+  // A column title as written (QT_TRANSLATE_NOOP in the "Varnel" context),
+  // with what tells it from the same words elsewhere, if anything does
+  // (QT_TRANSLATE_NOOP3: "线程" over a column of single threads is not the
+  // page "线程" of all of them).
+  struct Header {
+    Header(const char* source, const char* disambiguation = nullptr)
+        : source(source), disambiguation(disambiguation) {}
+    const char* source;
+    const char* disambiguation;
+  };
+
+  // The background of column `shaded`, if any, is the colour given with
+  // each row.
+  TextTableModel(std::initializer_list<Header> headers, QObject* parent,
                  int shaded = -1);
 
   void SetRowCount(int rows);
@@ -52,7 +62,7 @@ class TextTableModel : public QAbstractTableModel {
     QStringList cells;
     QColor colour;
   };
-  QStringList headers_;       // as written
+  std::vector<Header> headers_;
   QStringList shownHeaders_;  // in the language in effect
   int shaded_;
   std::vector<Row> rows_;

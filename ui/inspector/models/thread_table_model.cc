@@ -5,7 +5,7 @@
 namespace varnel::ui {
 
 ThreadTableModel::ThreadTableModel(QObject* parent)
-    : TextTableModel({QT_TRANSLATE_NOOP("Varnel", "线程"),
+    : TextTableModel({QT_TRANSLATE_NOOP3("Varnel", "线程", "one thread"),
                       QT_TRANSLATE_NOOP("Varnel", "状态"),
                       QT_TRANSLATE_NOOP("Varnel", "等待"),
                       QT_TRANSLATE_NOOP("Varnel", "持有"),

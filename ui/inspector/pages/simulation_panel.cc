@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "builder/message_box.h"
@@ -28,6 +29,13 @@ template <typename W>
 W* Kept(W* w, const char* source) {
   ShowText(*w, source);
   return w;
+}
+
+// A step's words wrap between names, never inside one: "Put #2" and
+// "#5" keep their space unbreakable.
+QString NamesKeptWhole(QString text) {
+  static const QRegularExpression kNumbered(QStringLiteral(" #(?=\\d)"));
+  return text.replace(kNumbered, QStringLiteral("\u00a0#"));
 }
 
 QString FileDialogFilter() {
@@ -173,7 +181,7 @@ void SimulationPanel::Refresh() {
                 : tr("运行在真实线程上。"));
   // The clock's last word: a step, a fast-forward, a replay, a saved run.
   stepText_->setText(simulated || !simulation_.status().isEmpty()
-                         ? simulation_.status()
+                         ? NamesKeptWhole(simulation_.status())
                          : QString());
 }
 
