@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -219,6 +220,43 @@ TEST(DialogBuilderTest, ListKeepsInsertionOrder) {
   EXPECT_EQ(list->item(0)->text(), QStringLiteral("z"));
   EXPECT_EQ(list->item(1)->text(), QStringLiteral("a"));
   EXPECT_EQ(list->item(2)->text(), QStringLiteral("m"));
+}
+
+// A control character among a list's entries is drawn as its picture from
+// the block Control Pictures: the text the list draws is the picture's, the
+// row looks exactly like a row holding the picture itself (where no font
+// has the pictures, both show the same box), and the entry keeps its text.
+TEST(DialogBuilderTest, ListsShowControlCharactersAsTheirPictures) {
+  const std::pair<const char*, const char*> cases[] = {{"\x01", "␁"},
+                                                       {"\x07", "␇"},
+                                                       {"\t", "␉"},
+                                                       {"\n", "␊"},
+                                                       {"\x1b", "␛"},
+                                                       {"\x7f", "␡"},
+                                                       {"a\x07"
+                                                        "b",
+                                                        "a␇b"}};
+  Built b(res::kMainDialogTemplate);
+  auto* list = b.map.Get<QListWidget>(1000);
+  b.dialog.show();
+  for (const auto& [item, picture] : cases) {
+    SCOPED_TRACE(picture);
+    list->clear();
+    list->addItem(QString::fromUtf8(item));
+    list->addItem(QString::fromUtf8(picture));
+    const auto row = [&](int i) {
+      return list->viewport()
+          ->grab(list->visualItemRect(list->item(i)))
+          .toImage();
+    };
+    auto* delegate = qobject_cast<QStyledItemDelegate*>(list->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(
+        delegate->displayText(list->item(0)->data(Qt::DisplayRole), QLocale()),
+        QString::fromUtf8(picture));
+    EXPECT_EQ(row(0), row(1));
+    EXPECT_EQ(list->item(0)->text(), QString::fromUtf8(item));
+  }
 }
 
 // The four buffers' lists draw their entries from pictures they share,

@@ -98,6 +98,21 @@ void CellPictureDelegate::paint(QPainter* painter,
   painter->drawPixmap(cell.rect.topLeft(), picture);
 }
 
+QString CellPictureDelegate::displayText(const QVariant& value,
+                                         const QLocale& locale) const {
+  // A text as it is: the base would make a line feed a line break first.
+  if (value.userType() != QMetaType::QString)
+    return QStyledItemDelegate::displayText(value, locale);
+  QString text = value.toString();
+  for (QChar& c : text) {
+    if (c.unicode() < 0x20)
+      c = QChar(0x2400 + c.unicode());
+    else if (c.unicode() == 0x7f)
+      c = QChar(0x2421);
+  }
+  return text;
+}
+
 QSize CellPictureDelegate::sizeHint(const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
   if (index.data(Qt::SizeHintRole).isValid())

@@ -14,6 +14,11 @@
 // afresh each time. A list with uniform item sizes asks for its first
 // entry's size at every layout, after each entry added or taken: the size
 // is kept too, for the text and font it was measured for.
+//
+// A control character in a cell's text (a random item may be one) is shown
+// as its picture from the Unicode block Control Pictures (U+2400, "␇" for
+// BEL, "␡" for DEL), which the eye can see and tell apart; the text itself
+// is left as it is.
 
 #include <QFont>
 #include <QHash>
@@ -97,6 +102,9 @@ class CellPictureDelegate final : public QStyledItemDelegate {
                  const QModelIndex& index) const override;
 
   const std::shared_ptr<Pictures>& pictures() const { return pictures_; }
+  QString displayText(const QVariant& value,
+                      const QLocale& locale) const override;
+
   // Pictures kept now.
   int keptPictures() const { return pictures_->size(); }
 
