@@ -1,7 +1,10 @@
 #include "builder/control_factory.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,17 +43,93 @@ std::shared_ptr<CellPictureDelegate::Pictures> ListPictures(QDialog& dialog) {
   return std::make_shared<CellPictureDelegate::Pictures>(kListPictures);
 }
 
-// A horizontal slider that shows its value in a tooltip while dragged.
-void ShowValueWhileDragged(QSlider* slider) {
-  auto show = [slider](int value) {
+constexpr char kTellsValueProperty[] = "varnelTellsValue";
+
+// `value` of a trackbar in the words of its kValueTipProperty.
+QString ValueText(const QSlider* slider, int value) {
+  const QVariant wording = slider->property(kValueTipProperty);
+  return wording.isValid() ? Translated(wording.toString()).arg(value)
+                           : QString::number(value);
+}
+
+QString ValueText(const QSlider* slider) {
+  return ValueText(slider, slider->value());
+}
+
+// What a screen reader finds of a trackbar that tells its value: a slider
+// whose value is read out in its words ("2000 毫秒"), not as a bare number.
+class TrackbarAccessible final : public QAccessibleWidget,
+                                 public QAccessibleValueInterface {
+ public:
+  explicit TrackbarAccessible(QSlider* slider)
+      : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return ValueText(slider());
+    return QAccessibleWidget::text(t);
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface)
+      return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QVariant currentValue() const override { return slider()->value(); }
+  void setCurrentValue(const QVariant& value) override {
+    slider()->setValue(value.toInt());
+  }
+  QVariant maximumValue() const override { return slider()->maximum(); }
+  QVariant minimumValue() const override { return slider()->minimum(); }
+  QVariant minimumStepSize() const override { return slider()->singleStep(); }
+
+ private:
+  QSlider* slider() const { return static_cast<QSlider*>(widget()); }
+};
+
+QAccessibleInterface* TrackbarAccessibleFor(const QString&, QObject* o) {
+  auto* slider = qobject_cast<QSlider*>(o);
+  if (slider == nullptr || !slider->property(kTellsValueProperty).toBool())
+    return nullptr;
+  return new TrackbarAccessible(slider);
+}
+
+// Shows the value of the trackbar it watches while the mouse rests on it.
+class ValueOnHover final : public QObject {
+ public:
+  explicit ValueOnHover(QSlider* slider) : QObject(slider), slider_(slider) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != slider_ || e->type() != QEvent::ToolTip) return false;
+    QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(),
+                       ValueText(slider_), slider_);
+    return true;
+  }
+
+ private:
+  QSlider* slider_;
+};
+
+// A horizontal slider that tells its value: in a tooltip while dragged or
+// while the mouse rests on it, and to a screen reader.
+void TellValue(QSlider* slider) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(TrackbarAccessibleFor);
+    return true;
+  }();
+  (void)factoryInstalled;
+  slider->setProperty(kTellsValueProperty, true);
+  slider->installEventFilter(new ValueOnHover(slider));
+  // A screen reader following the value hears each change in its words.
+  QObject::connect(slider, &QSlider::valueChanged, slider, [slider] {
+    QAccessibleValueChangeEvent event(slider, slider->value());
+    QAccessible::updateAccessibility(&event);
+  });
+  // While dragged, the position moves before the value follows it.
+  auto show = [slider](int position) {
     if (!slider->isSliderDown()) return;
     const QRect handle = slider->rect();
-    const QVariant wording = slider->property(kValueTipProperty);
-    const QString text = wording.isValid()
-                             ? Translated(wording.toString()).arg(value)
-                             : QString::number(value);
-    QToolTip::showText(slider->mapToGlobal(QPoint(handle.width() / 2, 0)), text,
-                       slider);
+    QToolTip::showText(slider->mapToGlobal(QPoint(handle.width() / 2, 0)),
+                       ValueText(slider, position), slider);
   };
   QObject::connect(slider, &QSlider::sliderMoved, slider, show);
   QObject::connect(slider, &QSlider::sliderPressed, slider,
@@ -148,7 +227,7 @@ QWidget* BuildControl(QDialog& dialog, const res::ControlSpec& c,
       auto* slider = new QSlider(Qt::Horizontal, &dialog);
       slider->setRange(0, 100);  // the platform's default range
       slider->setTickPosition(QSlider::NoTicks);
-      if (c.style & res::kTooltips) ShowValueWhileDragged(slider);
+      if (c.style & res::kTooltips) TellValue(slider);
       return slider;
     }
   }

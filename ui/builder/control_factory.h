@@ -14,9 +14,10 @@ class QWidget;
 
 namespace varnel::ui {
 
-// A trackbar with tooltips shows its value while it is dragged, worded by
-// this property of the slider: a QString with %1 for the value ("%1" when
-// unset).
+// A trackbar with tooltips tells its value while it is dragged, while the
+// mouse rests on it and to a screen reader (as its accessible value),
+// worded by this property of the slider: a QString with %1 for the value
+// ("%1" when unset).
 inline constexpr char kValueTipProperty[] = "varnelValueTip";
 
 // The widget for `c` as a child of `dialog`, with the template's text.
