@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -83,6 +84,21 @@ TEST_F(InspectorWindowTest, OpensFromTheContextMenuAndCtrlI) {
   EXPECT_EQ(window->threadTable()->model()->rowCount(), 0);  // before any run
   window->close();
   EXPECT_EQ(Open(), window);  // the same window again
+  EXPECT_TRUE(window->isVisible());
+}
+
+// The window opens wholly inside the screen's available area, and Esc
+// closes it.
+TEST_F(InspectorWindowTest, OpensOnTheScreenAndEscClosesIt) {
+  InspectorWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  const QRect room = window->screen()->availableGeometry();
+  EXPECT_TRUE(room.contains(window->frameGeometry()))
+      << window->frameGeometry().x() << "," << window->frameGeometry().y();
+  EXPECT_TRUE(room.contains(h.dlg.frameGeometry()));
+  QTest::keyClick(window->tabs(), Qt::Key_Escape);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(Open(), window);
   EXPECT_TRUE(window->isVisible());
 }
 

@@ -97,14 +97,7 @@ void RunSession::OpenInspector() {
     inspector_ = new InspectorWindow(*recorder_, simulation_, &window_);
     new RepaintPacer(inspector_);
     AddStepKeys(*inspector_);
-    const QRect frame = window_.frameGeometry();
-    QPoint at = frame.topRight() + QPoint(8, 0);
-    if (const QScreen* screen = window_.screen()) {
-      const QRect room = screen->availableGeometry();
-      if (at.x() + inspector_->width() > room.right())
-        at.setX(std::max(room.left(), room.right() - inspector_->width()));
-    }
-    inspector_->move(at);
+    inspector_->PlaceBeside(window_);
   }
   recorder_->Refresh();
   inspector_->show();

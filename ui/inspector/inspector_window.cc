@@ -3,14 +3,17 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "builder/message_box.h"
 #include "builder/source_text.h"
 #include "inspect/stall_explanation.h"
+#include "inspector/inspector_placement.h"
 #include "inspector/inspector_scale.h"
 #include "inspector/pages/buffers_page.h"
 #include "inspector/pages/items_page.h"
@@ -80,6 +83,21 @@ InspectorWindow::InspectorWindow(RunRecorder& recorder,
   });
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { Refresh(); });
   RetranslateUi();
+}
+
+void InspectorWindow::PlaceBeside(QWidget& main) {
+  const QScreen* screen = main.screen();
+  if (!screen) return;
+  // Before the window is first shown its frame is not known: the main
+  // window's title bar and borders stand in for its own.
+  const QSize border = main.frameGeometry().size() - main.size();
+  const QSize minimum = minimumSizeHint().expandedTo(minimumSize()) + border;
+  const InspectorPlacement at =
+      PlaceInspector(main.frameGeometry(), size() + border, minimum,
+                     screen->availableGeometry());
+  if (at.mainWindow != main.frameGeometry().topLeft()) main.move(at.mainWindow);
+  resize(at.inspector.size() - border);
+  move(at.inspector.topLeft());
 }
 
 QTableView* InspectorWindow::threadTable() const {
@@ -179,6 +197,15 @@ void InspectorWindow::RetranslateUi() {
         inspect::kAllWorkerStates[i], CurrentLanguage())));
   RetranslateTexts(*this);
   Refresh();
+}
+
+void InspectorWindow::keyPressEvent(QKeyEvent* e) {
+  // Esc closes the window, as it does a dialog; it opens again as it was.
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }
 
 void InspectorWindow::changeEvent(QEvent* e) {

@@ -53,6 +53,11 @@ class InspectorWindow final : public QWidget {
   // Redraws every page from the recorder's latest picture.
   void Refresh();
 
+  // Moves and sizes the window, not shown yet, to open beside `main`
+  // inside the screen's available area, moving `main` aside if need be
+  // (inspector/inspector_placement.h).
+  void PlaceBeside(QWidget& main);
+
   // A page's widgets are made one page at a time once the window has been
   // painted, a frame apart, and at once if the page is shown or asked for
   // sooner.
@@ -84,6 +89,8 @@ class InspectorWindow final : public QWidget {
  protected:
   // A change of language shows every text anew.
   void changeEvent(QEvent* e) override;
+  // Esc closes the window.
+  void keyPressEvent(QKeyEvent* e) override;
   // Once the window is painted, the pages not made yet are made.
   void paintEvent(QPaintEvent* e) override;
 
