@@ -740,6 +740,65 @@ from %3 s, for %4</translation>
         <comment>one thread</comment>
         <translation>Thread</translation>
     </message>
+    <message>
+        <source>开始(&amp;S)</source>
+        <translation>&amp;Start</translation>
+    </message>
+    <message>
+        <source>暂停(&amp;P)</source>
+        <translation>&amp;Pause</translation>
+    </message>
+    <message>
+        <source>继续(&amp;C)</source>
+        <translation>&amp;Continue</translation>
+    </message>
+    <message>
+        <source>结束(&amp;E)</source>
+        <translation>&amp;End</translation>
+    </message>
+    <message>
+        <source>复位(&amp;R)</source>
+        <translation>&amp;Reset</translation>
+    </message>
+    <message>
+        <source>参数设置(&amp;T)...</source>
+        <translation>Parame&amp;ter settings...</translation>
+    </message>
+    <message>
+        <source>运行(&amp;R)</source>
+        <translation>&amp;Run</translation>
+    </message>
+    <message>
+        <source>查看(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>模拟(&amp;M)</source>
+        <translation>&amp;Simulation</translation>
+    </message>
+    <message>
+        <source>下一个状态变化</source>
+        <translation>Next state change</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>使用说明</source>
+        <translation>How to use</translation>
+    </message>
+</context>
+<context>
+    <name>varnel::ui::HelpWindow</name>
+    <message>
+        <source>使用说明</source>
+        <translation>How to use</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;主窗口&lt;/h3&gt;&lt;p&gt;四个列表是四个缓冲区 Buffer1 到 Buffer4 的数据，旁边是各自的数据个数、空闲个数、已放入的数据和填充程度；下面是线程总数、运行和等待的线程数。“开始”先问数据来自随机字符还是文本文件，再问参数；“暂停”“继续”“结束”“复位”控制运行，“结束”显示结果，可保存为报告。这些命令也在菜单“运行”中。&lt;/p&gt;&lt;h3&gt;线程观察（Ctrl+I）&lt;/h3&gt;&lt;p&gt;在菜单“查看”中打开。“线程”页列出每个线程在做什么、等待什么、持有什么；“缓冲区”页列出信号量和锁；“时间线”页画出每个线程的状态随时间的变化；“数据项”页给出一个数据项经过的路径（在主窗口的列表中点一项即可跳到它）；“统计”页给出吞吐量和等待时间。窗口上方一行说明运行为何停住。“导出跟踪…”把记录保存为可在跟踪查看器中打开的文件。&lt;/p&gt;&lt;h3&gt;模拟时钟&lt;/h3&gt;&lt;p&gt;在菜单“模拟”或线程观察的“运行方式”页中，运行之间可以选择真实线程或模拟时钟。模拟时钟上可以调速度、暂停时钟、单步（F10）、一直走到任一线程的状态改变（Shift+F10），或快进到某个时刻。&lt;/p&gt;&lt;h3&gt;运行文件&lt;/h3&gt;&lt;p&gt;模拟时钟上的运行会被记录：“保存运行…”把配置、输入和命令的时刻写入文件，“载入运行…”读回并停在运行的开始，“重放到…”从头重放到某个时刻，每次都得到同样的事件。&lt;/p&gt;&lt;h3&gt;显示比例与语言&lt;/h3&gt;&lt;p&gt;菜单“查看”中的“显示比例”（Ctrl+= / Ctrl+- / Ctrl+0）和“语言 / Language”会立即作用于所有窗口，并在下次启动时保留。&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Main window&lt;/h3&gt;&lt;p&gt;The four lists are the items of the four buffers Buffer1 to Buffer4; beside each are its item count, free places, items placed so far and fill level; below them the numbers of threads in total, running and waiting. “Start” first asks whether the items are random characters or the lines of a text file, then for the parameters; “Pause”, “Continue”, “End” and “Reset” control the run; “End” shows the results, which can be saved as a report. These commands are also in the “Run” menu.&lt;/p&gt;&lt;h3&gt;Inspector (Ctrl+I)&lt;/h3&gt;&lt;p&gt;Opened from the “View” menu. The Threads page lists what each thread does, waits for and holds; the Buffers page lists the semaphores and locks; the Timeline page draws each thread&apos;s state over time; the Items page shows the path of one item (click an entry in a list of the main window to jump to it); the Statistics page gives throughput and waiting times. The line at the top says why a run stands still. “Export trace…” saves the record as a file a trace viewer opens.&lt;/p&gt;&lt;h3&gt;Simulated clock&lt;/h3&gt;&lt;p&gt;In the “Simulation” menu or on the inspector&apos;s run-mode page you choose, between runs, real threads or the simulated clock. On the simulated clock you can set the speed, stop the clock, take a single step (F10), go on until any thread&apos;s state changes (Shift+F10), or fast-forward to a moment.&lt;/p&gt;&lt;h3&gt;Run files&lt;/h3&gt;&lt;p&gt;A run on the simulated clock is recorded: “Save run…” writes its configuration, input and the moments of its commands to a file, “Load run…” reads one back and stands at the start of the run, “Replay to…” plays the run again from its start to a moment, with the same events every time.&lt;/p&gt;&lt;h3&gt;Display scale and language&lt;/h3&gt;&lt;p&gt;“Display scale” (Ctrl+= / Ctrl+- / Ctrl+0) and “语言 / Language” in the “View” menu take effect in every window at once and are kept for the next start.&lt;/p&gt;</translation>
+    </message>
 </context>
 <context>
     <name>varnel::ui::InspectorWindow</name>

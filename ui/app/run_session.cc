@@ -1,12 +1,17 @@
 #include "app/run_session.h"
 
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTabWidget>
 #include <algorithm>
 
 #include "control_ids.h"
 #include "inspector/inspector_window.h"
+#include "inspector/pages/simulation_panel.h"
 #include "inspector/run_recorder.h"
 #include "simulation/replayable_dialogs.h"
 #include "simulation/simulation_control.h"
@@ -40,6 +45,7 @@ RunSession::RunSession(MainWindow& window, PipelineState& state, port::Env& env,
           &RunSession::OpenInspector);
   connect(&window_, &MainWindow::entryChosen, this, &RunSession::ShowEntry);
   AddStepKeys(window_);
+  ConnectSimulationMenu();
   BindWindowControls(state_);
 }
 
@@ -83,6 +89,65 @@ void RunSession::ConnectButtons() {
     if (auto* button = window_.controls().Get<QPushButton>(e.id))
       connect(button, &QPushButton::clicked, this, e.handler);
   }
+}
+
+void RunSession::ConnectSimulationMenu() {
+  const MainMenu& m = window_.menu();
+  using Mode = SimulationControl::Mode;
+  connect(m.realThreads, &QAction::triggered, this, [this] {
+    simulation_->SetMode(Mode::kRealThreads);
+    UpdateSimulationMenu();
+  });
+  connect(m.simulatedClock, &QAction::triggered, this, [this] {
+    simulation_->SetMode(Mode::kSimulatedClock);
+    UpdateSimulationMenu();
+  });
+  connect(m.step, &QAction::triggered, this, [this] { StepOnce(); });
+  connect(m.nextChange, &QAction::triggered, this,
+          [this] { StepToNextChange(); });
+  // Both ask for a moment: the run-mode page opens with its time box.
+  const auto askForMoment = [this] {
+    SimulationPanel* panel = ShowSimulationPage();
+    if (!panel) return;
+    panel->targetSeconds()->setFocus(Qt::OtherFocusReason);
+    panel->targetSeconds()->selectAll();
+  };
+  connect(m.fastForward, &QAction::triggered, this, askForMoment);
+  connect(m.replay, &QAction::triggered, this, askForMoment);
+  connect(m.save, &QAction::triggered, this, [this] {
+    if (SimulationPanel* panel = ShowSimulationPage()) panel->SaveRun();
+  });
+  connect(m.load, &QAction::triggered, this, [this] {
+    if (SimulationPanel* panel = ShowSimulationPage()) panel->LoadRun();
+  });
+  connect(simulation_, &SimulationControl::Changed, this,
+          &RunSession::UpdateSimulationMenu);
+  if (auto* menu = qobject_cast<QMenu*>(m.step->parent()))
+    connect(menu, &QMenu::aboutToShow, this, &RunSession::UpdateSimulationMenu);
+  UpdateSimulationMenu();
+}
+
+void RunSession::UpdateSimulationMenu() {
+  const MainMenu& m = window_.menu();
+  const bool simulated =
+      simulation_->mode() == SimulationControl::Mode::kSimulatedClock;
+  const bool free = simulation_->CanChangeMode();
+  m.realThreads->setChecked(!simulated);
+  m.simulatedClock->setChecked(simulated);
+  m.realThreads->setEnabled(free || !simulated);
+  m.simulatedClock->setEnabled(free || simulated);
+  for (QAction* a : {m.step, m.nextChange, m.fastForward})
+    a->setEnabled(simulated);
+  m.replay->setEnabled(simulated && simulation_->hasScript());
+  m.save->setEnabled(simulation_->hasScript());
+}
+
+SimulationPanel* RunSession::ShowSimulationPage() {
+  OpenInspector();
+  SimulationPanel* panel = inspector_->simulationPanel();
+  // The run-mode page is the last tab.
+  inspector_->tabs()->setCurrentIndex(inspector_->tabs()->count() - 1);
+  return panel;
 }
 
 void RunSession::ShowEntry(BufferId buffer, int row) {

@@ -29,6 +29,7 @@ class QtMainView;
 class ReplayableDialogs;
 class RunRecorder;
 class SimulationControl;
+class SimulationPanel;
 class WindowCallPump;
 enum class RunPhase;
 
@@ -73,6 +74,11 @@ class RunSession final : public QObject {
 
  private:
   void ConnectButtons();
+  // The menu bar's 模拟 entries: the mode, the steps and the clock page.
+  void ConnectSimulationMenu();
+  void UpdateSimulationMenu();
+  // The inspector open on its run-mode page.
+  SimulationPanel* ShowSimulationPage();
   // The stepping keys on `window`.
   void AddStepKeys(QWidget& window);
   void ShowEntry(BufferId buffer, int row);

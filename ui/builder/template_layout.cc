@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScreen>
 #include <algorithm>
 
@@ -57,10 +59,24 @@ class TemplateLayout final : public QObject {
       if (!w->styleSheet().isEmpty()) w->setStyleSheet(w->styleSheet());
     const DialogUnitScale scale{normal_.x * factor, normal_.y * factor};
     SetScaleOf(dialog_, scale);
+    // A menu bar of the dialog's own sits above the client area, which
+    // keeps the template's layout below it.
+    auto* bar =
+        dialog_.findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    int top = 0;
+    if (bar) {
+      // It grows with the scale as the client area does, so the window
+      // keeps its shape: the normal font's line and the style's margins,
+      // times the scale.
+      const int margins =
+          bar->sizeHint().height() - QFontMetrics(bar->font()).height();
+      top = qRound(
+          (QFontMetrics(DialogFont(pointSize_)).height() + margins) * factor);
+    }
     for (size_t i = 0; i < widgets_.size(); ++i) {
       const res::ControlSpec& c = controls_[i];
       QWidget* w = widgets_[i];
-      const QRect rect = ToPixels(scale, c.x, c.y, c.w, c.h);
+      const QRect rect = ToPixels(scale, c.x, c.y, c.w, c.h).translated(0, top);
       w->setGeometry(rect);
       if (c.kind == res::ControlKind::kIcon) {
         const int side = std::min(rect.width(), rect.height());
@@ -68,7 +84,9 @@ class TemplateLayout final : public QObject {
             QSize(side, side), dialog_.devicePixelRatioF()));
       }
     }
-    const QSize size = ToPixels(scale, 0, 0, width_, height_).size();
+    const QSize size =
+        ToPixels(scale, 0, 0, width_, height_).size() + QSize(0, top);
+    if (bar) bar->setGeometry(0, 0, size.width(), top);
     // The fixed size of the last scale must not hold the new one back.
     dialog_.setMinimumSize(0, 0);
     dialog_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

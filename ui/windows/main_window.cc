@@ -18,6 +18,7 @@
 #include "simulation/simulation_control.h"
 #include "strings.h"
 #include "windows/about_box.h"
+#include "windows/help_window.h"
 #include "windows/language_menu.h"
 #include "windows/repaint_pacer.h"
 #include "windows/scale_menu.h"
@@ -46,7 +47,15 @@ QPoint MinimizedIconPos(QSize client, QSize icon) {
 
 MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("MainWindow"));
+  // Before the template: its layout leaves room above it for the menu bar.
+  menu_ = MakeMainMenu(*this);
   controls_ = BuildDialog(*this, res::kMainDialogTemplate);
+  MirrorRunButtons(menu_, controls_);
+  connect(menu_.inspector, &QAction::triggered, this,
+          &MainWindow::inspectorRequested);
+  connect(menu_.help, &QAction::triggered, this, &MainWindow::ShowHelp);
+  connect(menu_.about, &QAction::triggered, this,
+          [this] { RunMenuCommand(res::kAboutCommand); });
   appIcon_ = res::AppIcon();
   // Workers change this window far more often than a display can show.
   new RepaintPacer(this);
@@ -55,6 +64,14 @@ MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
 }
 
 MainWindow::~MainWindow() = default;
+
+QWidget* MainWindow::ShowHelp() {
+  if (!help_) help_ = new HelpWindow(this);
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
+  return help_;
+}
 
 RunPhase MainWindow::Phase() const {
   const auto on = [this](int id) {

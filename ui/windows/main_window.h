@@ -24,6 +24,7 @@
 
 #include "builder/dialog_builder.h"
 #include "pipeline_state.h"
+#include "windows/main_menu.h"
 
 class QMenu;
 
@@ -49,6 +50,10 @@ class MainWindow final : public QDialog {
   // The window's system menu as Qt shows it (the context menu): its last
   // action is the About item.
   QMenu* systemMenu() const { return systemMenu_; }
+  // The menu bar above the client area and its entries.
+  const MainMenu& menu() const { return menu_; }
+  // Opens the help window "使用说明" (made on first use) and returns it.
+  QWidget* ShowHelp();
 
   // Where the run stands, as the command buttons show it.
   RunPhase Phase() const;
@@ -82,8 +87,10 @@ class MainWindow final : public QDialog {
  private:
   void ConnectLists();
 
+  MainMenu menu_;
   ControlMap controls_;
   QIcon appIcon_;
+  QWidget* help_ = nullptr;
   QMenu* systemMenu_ = nullptr;
   bool nativeMenuAdded_ = false;
 };

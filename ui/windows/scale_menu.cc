@@ -27,7 +27,18 @@ void ChooseDisplayScale(int percent) {
 }
 
 QMenu* AddDisplayScaleCommands(QMenu& systemMenu, QWidget& window) {
-  QMenu* menu = systemMenu.addMenu(QString::fromUtf8(kScaleMenuText));
+  QMenu* menu = AddDisplayScaleMenu(systemMenu);
+  AddKey(window, QKeySequence(Qt::CTRL | Qt::Key_Equal), &NextScaleUp);
+  // Where "+" is typed with Shift, Ctrl++ is what the key gives.
+  AddKey(window, QKeySequence(Qt::CTRL | Qt::Key_Plus), &NextScaleUp);
+  AddKey(window, QKeySequence(Qt::CTRL | Qt::Key_Minus), &NextScaleDown);
+  AddKey(window, QKeySequence(Qt::CTRL | Qt::Key_0),
+         [](int) { return kNormalScale; });
+  return menu;
+}
+
+QMenu* AddDisplayScaleMenu(QMenu& parent) {
+  QMenu* menu = parent.addMenu(QString::fromUtf8(kScaleMenuText));
   menu->setObjectName(QStringLiteral("scaleMenu"));
   auto* group = new QActionGroup(menu);
   group->setExclusive(true);
@@ -45,13 +56,6 @@ QMenu* AddDisplayScaleCommands(QMenu& systemMenu, QWidget& window) {
         &scale, &DisplayScale::changed, choice,
         [choice, percent](int now) { choice->setChecked(now == percent); });
   }
-
-  AddKey(window, QKeySequence(Qt::CTRL | Qt::Key_Equal), &NextScaleUp);
-  // Where "+" is typed with Shift, Ctrl++ is what the key gives.
-  AddKey(window, QKeySequence(Qt::CTRL | Qt::Key_Plus), &NextScaleUp);
-  AddKey(window, QKeySequence(Qt::CTRL | Qt::Key_Minus), &NextScaleDown);
-  AddKey(window, QKeySequence(Qt::CTRL | Qt::Key_0),
-         [](int) { return kNormalScale; });
   return menu;
 }
 

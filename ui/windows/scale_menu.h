@@ -16,6 +16,9 @@ inline constexpr char kScaleMenuText[] = "显示比例";
 // Appends the submenu to `systemMenu` and the keys to `window`; returns
 // the submenu.
 QMenu* AddDisplayScaleCommands(QMenu& systemMenu, QWidget& window);
+// The submenu alone, for a second place (the menu bar); the keys are on
+// the window once.
+QMenu* AddDisplayScaleMenu(QMenu& parent);
 
 // The user's choice of scale: takes effect and is stored.
 void ChooseDisplayScale(int percent);
