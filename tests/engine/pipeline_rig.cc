@@ -24,41 +24,6 @@ std::vector<std::string> RandomItems(std::size_t n) {
   return out;
 }
 
-void StampedView::InsertAtEnd(int listId, const std::string& text) {
-  RecordingView::InsertAtEnd(listId, text);
-  Stamp();
-}
-std::string StampedView::FirstText(int listId) {
-  std::string t = RecordingView::FirstText(listId);
-  Stamp();
-  return t;
-}
-void StampedView::DeleteFirst(int listId) {
-  RecordingView::DeleteFirst(listId);
-  Stamp();
-}
-int StampedView::Count(int listId) {
-  const int n = RecordingView::Count(listId);
-  Stamp();
-  return n;
-}
-void StampedView::ResetContent(int listId) {
-  RecordingView::ResetContent(listId);
-  Stamp();
-}
-void StampedView::SetText(int labelId, const std::string& text) {
-  RecordingView::SetText(labelId, text);
-  Stamp();
-}
-void StampedView::SetBarPos(int barId, int pos) {
-  RecordingView::SetBarPos(barId, pos);
-  Stamp();
-}
-void StampedView::EnableButton(int buttonId, bool enabled) {
-  RecordingView::EnableButton(buttonId, enabled);
-  Stamp();
-}
-
 std::vector<std::string> StampedView::StampedSince(std::size_t from) const {
   std::vector<std::string> out;
   for (std::size_t i = from; i < calls.size(); ++i)

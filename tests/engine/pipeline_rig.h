@@ -41,15 +41,6 @@ class StampedView : public RecordingView {
  public:
   explicit StampedView(port::SimEnv& env) : env_(env) {}
 
-  void InsertAtEnd(int listId, const std::string& text) override;
-  std::string FirstText(int listId) override;
-  void DeleteFirst(int listId) override;
-  int Count(int listId) override;
-  void ResetContent(int listId) override;
-  void SetText(int labelId, const std::string& text) override;
-  void SetBarPos(int barId, int pos) override;
-  void EnableButton(int buttonId, bool enabled) override;
-
   // Virtual time of each entry of `calls`.
   std::vector<std::int64_t> times;
 
@@ -62,8 +53,14 @@ class StampedView : public RecordingView {
   // Texts inserted into list `id`, in order.
   std::vector<std::string> Inserted(int listId) const;
 
+ protected:
+  bool Saw(const Call& call) override {
+    RecordingView::Saw(call);
+    times.push_back(env_.NowMs());
+    return true;
+  }
+
  private:
-  void Stamp() { times.push_back(env_.NowMs()); }
   port::SimEnv& env_;
 };
 

@@ -46,118 +46,80 @@ bool StressView::WorkerList(int listId, const char* op) {
   return false;
 }
 
-void StressView::InsertAtEnd(int listId, const std::string& text) {
-  CountCall();
-  if (!WorkerList(listId, "InsertAtEnd")) return;
-  if (!inCommand_) {
-    const std::vector<int> sources = SourcesOf(listId);
-    bool found = sources.empty();  // Buffer1: Put makes the item
-    for (int src : sources) {
-      auto& held = inFlight_[src];
-      auto it = held.find(text);
-      if (it == held.end()) continue;
-      if (--it->second == 0) held.erase(it);
-      --inFlightSize_[src];
-      found = true;
-      break;
-    }
-    if (!found)
-      Violation("item \"" + text.substr(0, 40) + "\" placed into list " +
-                std::to_string(listId) + " was never taken from a source");
-    if (listId == kBuffer1List && !text.empty()) ++placedIntoFirst_[text];
+void StressView::Placed(int listId, const std::string& text) {
+  const std::vector<int> sources = SourcesOf(listId);
+  bool found = sources.empty();  // Buffer1: Put makes the item
+  for (int src : sources) {
+    auto& held = inFlight_[src];
+    auto it = held.find(text);
+    if (it == held.end()) continue;
+    if (--it->second == 0) held.erase(it);
+    --inFlightSize_[src];
+    found = true;
+    break;
   }
-  lists_[listId].push_back(text);
+  if (!found)
+    Violation("item \"" + text.substr(0, 40) + "\" placed into list " +
+              std::to_string(listId) + " was never taken from a source");
+  if (listId == kBuffer1List && !text.empty()) ++placedIntoFirst_[text];
 }
 
-std::string StressView::FirstText(int listId) {
-  CountCall();
-  if (!WorkerList(listId, "FirstText")) return {};
-  auto& l = lists_[listId];
-  if (l.empty()) {
-    if (!inCommand_)
-      Violation("a worker read the first entry of empty list " +
-                std::to_string(listId));
-    return {};
+void StressView::Taken(int listId) {
+  if (listId == kBuffer4List) {
+    ++consumedEntries_;
+  } else {
+    ++inFlight_[listId][FrontOf(listId)];
+    ++inFlightSize_[listId];
   }
-  return l.front();
 }
 
-void StressView::DeleteFirst(int listId) {
+bool StressView::Saw(const Call& c) {
   CountCall();
-  if (!WorkerList(listId, "DeleteFirst")) return;
-  auto& l = lists_[listId];
-  if (l.empty()) {
-    if (!inCommand_)
-      Violation("a worker deleted from empty list " + std::to_string(listId));
-    return;
+  switch (c.op) {
+    case Op::kInsertAtEnd:
+      if (!WorkerList(c.id, "InsertAtEnd")) return false;
+      if (!inCommand_) Placed(c.id, c.text);
+      return true;
+    case Op::kFirstText:
+      if (!WorkerList(c.id, "FirstText")) return false;
+      if (Entries(c.id) == 0 && !inCommand_)
+        Violation("a worker read the first entry of empty list " +
+                  std::to_string(c.id));
+      return true;
+    case Op::kDeleteFirst:
+      if (!WorkerList(c.id, "DeleteFirst")) return false;
+      if (Entries(c.id) == 0) {
+        if (!inCommand_)
+          Violation("a worker deleted from empty list " + std::to_string(c.id));
+        return false;
+      }
+      if (!inCommand_) Taken(c.id);
+      return true;
+    case Op::kCount:
+      return WorkerList(c.id, "Count");
+    case Op::kResetContent:
+      if (!inCommand_)
+        Violation("a worker emptied list " + std::to_string(c.id));
+      // Items lost by transfers that End cut short are forgotten with the
+      // list.
+      inFlight_[c.id].clear();
+      inFlightSize_[c.id] = 0;
+      if (c.id == kBuffer1List) placedIntoFirst_.clear();
+      if (c.id == kBuffer4List) consumedEntries_ = 0;
+      return true;
+    case Op::kSetText:
+      return true;
+    case Op::kSetBarPos:
+      if (c.number < 0 || c.number > 100)
+        Violation("fill bar " + std::to_string(c.id) + " set to " +
+                  std::to_string(c.number));
+      return true;
+    case Op::kEnableButton:
+      if (!inCommand_)
+        Violation("a worker changed button " + std::to_string(c.id));
+      return true;
   }
-  if (!inCommand_) {
-    if (listId == kBuffer4List) {
-      ++consumedEntries_;
-    } else {
-      ++inFlight_[listId][l.front()];
-      ++inFlightSize_[listId];
-    }
-  }
-  l.pop_front();
-}
-
-int StressView::Count(int listId) {
-  CountCall();
-  if (!WorkerList(listId, "Count")) return 0;
-  return static_cast<int>(lists_[listId].size());
-}
-
-void StressView::ResetContent(int listId) {
-  CountCall();
-  if (!inCommand_) Violation("a worker emptied list " + std::to_string(listId));
-  lists_[listId].clear();
-  // Items lost by transfers that End cut short are forgotten with the list.
-  inFlight_[listId].clear();
-  inFlightSize_[listId] = 0;
-  if (listId == kBuffer1List) placedIntoFirst_.clear();
-  if (listId == kBuffer4List) consumedEntries_ = 0;
-}
-
-void StressView::SetText(int labelId, const std::string& text) {
-  CountCall();
-  texts_[labelId] = text;
-}
-
-void StressView::SetBarPos(int barId, int pos) {
-  CountCall();
-  if (pos < 0 || pos > 100)
-    Violation("fill bar " + std::to_string(barId) + " set to " +
-              std::to_string(pos));
-  bars_[barId] = pos;
-}
-
-void StressView::EnableButton(int buttonId, bool enabled) {
-  CountCall();
-  if (!inCommand_)
-    Violation("a worker changed button " + std::to_string(buttonId));
-  buttons_[buttonId] = enabled;
-}
-
-int StressView::Entries(int listId) const {
-  auto it = lists_.find(listId);
-  return it == lists_.end() ? 0 : static_cast<int>(it->second.size());
-}
-
-std::vector<std::string> StressView::List(int listId) const {
-  auto it = lists_.find(listId);
-  if (it == lists_.end()) return {};
-  return {it->second.begin(), it->second.end()};
-}
-
-std::string StressView::Text(int labelId) const {
-  auto it = texts_.find(labelId);
-  return it == texts_.end() ? std::string() : it->second;
-}
-
-bool StressView::Enabled(int buttonId) const {
-  auto it = buttons_.find(buttonId);
-  return it == buttons_.end() || it->second;
+  return true;
 }
 
 std::size_t StressView::InFlightFrom(int sourceList) const {

@@ -8,39 +8,24 @@
 // is caught.
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "main_view.h"
+#include "memory_view.h"
 #include "pipeline_state.h"
 
 namespace varnel::stress {
 
-class StressView : public MainView {
+class StressView : public testing::MemoryView {
  public:
   explicit StressView(const PipelineState& state) : state_(state) {}
-
-  void InsertAtEnd(int listId, const std::string& text) override;
-  std::string FirstText(int listId) override;
-  void DeleteFirst(int listId) override;
-  int Count(int listId) override;
-  void ResetContent(int listId) override;
-  void SetText(int labelId, const std::string& text) override;
-  void SetBarPos(int barId, int pos) override;
-  void EnableButton(int buttonId, bool enabled) override;
 
   // The harness marks the span of every command: calls made then are the
   // command's own, every other call is a worker's.
   void SetInCommand(bool on) { inCommand_ = on; }
   std::uint64_t workerCalls() const { return workerCalls_; }
-
-  int Entries(int listId) const;
-  std::vector<std::string> List(int listId) const;
-  std::string Text(int labelId) const;  // "" if never written
-  bool Enabled(int buttonId) const;  // true until first set, as in the template
 
   // Items taken out of `sourceList` by a worker and not yet placed anywhere.
   std::size_t InFlightFrom(int sourceList) const;
@@ -55,19 +40,20 @@ class StressView : public MainView {
   // What went wrong inside a call; empty while all is well.
   const std::string& violation() const { return violation_; }
 
+ protected:
+  bool Saw(const Call& call) override;
+
  private:
   void Violation(const std::string& what);
   // Checks that a worker's call addresses a bound buffer list.
   bool WorkerList(int listId, const char* op);
   void CountCall();
+  void Placed(int listId, const std::string& text);
+  void Taken(int listId);
 
   const PipelineState& state_;
   bool inCommand_ = false;
   std::uint64_t workerCalls_ = 0;
-  std::map<int, std::deque<std::string>> lists_;
-  std::map<int, std::string> texts_;
-  std::map<int, int> bars_;
-  std::map<int, bool> buttons_;
   std::map<int, std::unordered_map<std::string, int>> inFlight_;
   std::map<int, std::size_t> inFlightSize_;
   std::uint64_t consumedEntries_ = 0;
