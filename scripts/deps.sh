@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   clang                     # checks the lock annotations (-Wthread-safety)
+  libclang-rt-dev           # Clang's sanitizer and libFuzzer runtimes
   libgtest-dev libgmock-dev
   qt6-base-dev libgl-dev
   qt6-translations-l10n     # Qt's own texts (buttons, save dialog) in Chinese

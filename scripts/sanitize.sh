@@ -5,12 +5,17 @@
 #
 # thread:  the engine's tests, the bad-input cases and a smaller share of the
 #          stress seeds, on the simulated clock and on real threads, under
-#          ThreadSanitizer, in build-tsan.
+#          ThreadSanitizer, in build-tsan. Built with Clang and its
+#          thread-safety analysis (as scripts/thread_safety.sh does), so a
+#          field touched without the lock that guards it fails this build.
 # address: every test (the Qt front end too, on the offscreen platform) under
 #          AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan;
 #          undefined behaviour aborts the test instead of being reported and
 #          passed over.
 #
+# Both builds keep line tables only (-g1): a report still names file and
+# line, and the build takes less time than with full debug information.
+# The address build is optimised as AddressSanitizer advises (-O1).
 # Suppressions live in scripts/sanitizers/, one reason per line. Build
 # directories can be moved with VARNEL_TSAN_DIR and VARNEL_ASAN_DIR; the
 # stress seeds per run with VARNEL_SANITIZE_SEEDS (default 128) and, on real
@@ -23,15 +28,19 @@ seeds="${VARNEL_SANITIZE_SEEDS:-128}"
 thread_seeds="${VARNEL_SANITIZE_THREAD_SEEDS:-24}"
 supp="$root/scripts/sanitizers"
 jobs="${VARNEL_JOBS:-2}"
+optimise="-O2 -g1 -DNDEBUG"
+optimise_address="-O1 -g1 -DNDEBUG"
 
 elapsed() { echo "$(( $(date +%s) - $1 )) s"; }
 
 run_thread() {
   local dir="${VARNEL_TSAN_DIR:-build-tsan}" t0
   t0=$(date +%s)
-  echo "== ThreadSanitizer ($dir)"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVARNEL_SANITIZE=thread -DVARNEL_BUILD_UI=OFF >/dev/null
+  echo "== ThreadSanitizer and the thread-safety analysis ($dir, Clang)"
+  CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$optimise" \
+    -DVARNEL_SANITIZE=thread -DVARNEL_THREAD_SAFETY=ON \
+    -DVARNEL_BUILD_UI=OFF >/dev/null
   cmake --build "$dir" --parallel "$jobs" \
     --target engine_tests stress_tests bad_input_tests thread_stress_tests
   echo "   built in $(elapsed "$t0")"
@@ -54,6 +63,7 @@ run_address() {
   [ -f ui/CMakeLists.txt ] || ui=OFF
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer ($dir, UI $ui)"
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$optimise_address" \
     "-DVARNEL_SANITIZE=address;undefined" \
     "-DCMAKE_CXX_FLAGS=-fno-sanitize-recover=all" \
     -DVARNEL_BUILD_UI="$ui" >/dev/null

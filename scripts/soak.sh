@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The long stress: thousands of seeds of the seeded stress test, spread over
-# parallel processes, then the figures.
+# parallel processes, then the figures; then every fuzz driver for ten
+# minutes (scripts/fuzz.sh; VARNEL_SOAK_FUZZ_SECONDS, 0 for none).
 #
 #   scripts/soak.sh [seeds] [first-seed]     (default: 20000 seeds from 1)
 #
@@ -46,6 +47,7 @@ wall=$(($(date +%s) - start))
 grep -h "^seed [0-9]*:" "$logs"/run.* | sed 's/^/failed: /' || true
 grep -h "replay:" "$logs"/run.* | sort -u | sed 's/^ */  /' || true
 
+soak_status=0
 awk -v wall="$wall" -v first="$first" -v crashed="$crashed" '
   {
     for (i = 1; i <= NF; i++) {
@@ -64,4 +66,10 @@ awk -v wall="$wall" -v first="$first" -v crashed="$crashed" '
     printf "\n      simulated time %.1f h, scheduling steps %d, wall time %d s\n",
            simulated / 3600, steps, wall
     exit (failures > 0 || crashed > 0)
-  }' "$summary"
+  }' "$summary" || soak_status=1
+
+fuzz_seconds="${VARNEL_SOAK_FUZZ_SECONDS:-600}"
+if [ "$fuzz_seconds" -gt 0 ]; then
+  scripts/fuzz.sh "$fuzz_seconds" || soak_status=1
+fi
+exit "$soak_status"
