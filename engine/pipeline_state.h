@@ -20,6 +20,9 @@
 
 namespace varnel {
 
+struct Protocol;
+class ProtocolRecord;
+
 enum class StageId : int { Put, Move1, Move2, Move3, Move4, Get };
 enum class BufferId : int { Buffer1, Buffer2, Buffer3, Buffer4 };
 enum class InputMode : std::int32_t { None = -1, RandomChar = 0, FromFile = 1 };
@@ -61,13 +64,15 @@ struct StageState {
 
 struct BufferState {
   std::int32_t capacity = 10;  // 0..20; set between runs
-  // Changed by workers only while they own `lock`; Reset changes them when
-  // no worker exists.
+  // Changed by workers inside their transfer (the layer runs one worker's
+  // computation at a time, so this is sound whatever the protocol; the
+  // standard protocol changes it only while the worker owns `lock`); Reset
+  // changes them when no worker exists.
   std::int32_t count = 0;
   std::atomic<std::int32_t> putCount{0};  // also read outside the lock
   // The number of the item at each position of `list`, front first. Guarded
-  // like `count`: changed by a worker only while it owns `lock`, right after
-  // its change of `list`; Reset empties it when no worker exists, and End
+  // like `count`: changed by a worker inside its transfer, right after its
+  // change of `list`; Reset empties it when no worker exists, and End
   // leaves it as the stopped workers left it, like the list.
   std::deque<ItemId> itemIds;
 
@@ -105,6 +110,14 @@ struct PipelineState {
   // Makes reading the next input line and advancing fileReadPos one step;
   // created afresh by every Start, taken only by ReadNextLine.
   std::shared_ptr<port::Mutex> fileLock;
+
+  // The protocol the workers follow; null for the standard one. Set
+  // between runs only (never while a worker exists), and only to one that
+  // passed Validate.
+  std::shared_ptr<const Protocol> protocol;
+  // What the run's protocol did and where each worker stands in it; made
+  // afresh by every Start and Reset, read from any thread.
+  std::shared_ptr<ProtocolRecord> protocolRecord;
 
   std::uint8_t startConfirmed = 1;
   std::uint8_t paramsSet = 0;

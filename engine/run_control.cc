@@ -1,11 +1,14 @@
 #include "run_control.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "control_ids.h"
 #include "item_identity.h"
+#include "protocol/protocol.h"
+#include "protocol/protocol_record.h"
 #include "stage_route.h"
 
 namespace varnel {
@@ -89,16 +92,24 @@ void RunControl::Start() {
   for (int i = 0; i < kBufferCount; ++i) state_.buffers[i].list = kListIds[i];
   listsBound_ = true;
 
+  const Protocol& protocol =
+      state_.protocol ? *state_.protocol : StandardProtocol();
   for (BufferId id : kAllBuffers) {
     BufferState& b = state_.buffer(id);
     const std::string name = BufferName(id);
-    b.emptySlots =
-        env_.CreateSemaphore(b.capacity, b.capacity, name + ".emptySlots",
-                             TagOfObject(id, port::ObjectKind::kFreePlaces));
+    // The protocol's initial values; one that a later change of capacity
+    // left beyond the capacity starts at the capacity.
+    const auto initial = [&](SlotKind slots) {
+      return std::clamp(InitialValue(protocol, id, slots, b.capacity), 0,
+                        std::max(b.capacity, 0));
+    };
+    b.emptySlots = env_.CreateSemaphore(
+        initial(SlotKind::kEmptySlots), b.capacity, name + ".emptySlots",
+        TagOfObject(id, port::ObjectKind::kFreePlaces));
     // A unit taken from one of the pair is held until the transfer gives
     // back a unit of the other.
     b.fullSlots = env_.CreateSemaphore(
-        0, b.capacity, name + ".fullSlots",
+        initial(SlotKind::kFullSlots), b.capacity, name + ".fullSlots",
         TagOfObject(id, port::ObjectKind::kFilledPlaces, b.emptySlots->id()));
     b.lock = env_.CreateMutex(name + ".lock",
                               TagOfObject(id, port::ObjectKind::kBufferLock));
@@ -108,6 +119,13 @@ void RunControl::Start() {
   // A Start that failed may have numbered an item before its workers went.
   state_.nextItemId.store(1);
 
+  BufferCapacities capacities{};
+  for (int i = 0; i < kBufferCount; ++i)
+    capacities[i] = state_.buffers[i].capacity;
+  // Items are followed one by one only where a protocol can lose or
+  // duplicate them.
+  state_.protocolRecord =
+      std::make_shared<ProtocolRecord>(!IsStandard(protocol, capacities));
   state_.startClock.store(env_.ClockMs());
 
   if (!CreateWorkers()) {
@@ -138,7 +156,12 @@ bool RunControl::CreateWorkers() {
       port::WorkerId handle = port::kNoWorker;
       try {
         handle = env_.CreateWorker(
-            name, [this, routine] { routine(workerContext_); },
+            name,
+            [this, routine, slot] {
+              WorkerContext ctx = workerContext_;
+              ctx.slot = slot;
+              routine(ctx);
+            },
             TagOfWorker(id, slot));
       } catch (const std::exception&) {
         // The system refused the thread (std::system_error) or the memory
@@ -220,11 +243,28 @@ void RunControl::Reset() {
   for (BufferState& b : state_.buffers) b.count = 0;
   state_.fileReadPos = 0;
   state_.nextItemId.store(1);
+  state_.protocolRecord.reset();
   state_.runTimeMs.store(0);
   for (BufferState& b : state_.buffers) b.putCount.store(0);
   for (const auto& [id, text] : kResetTexts) view_.SetText(id, text);
   for (BufferId id : kAllBuffers) view_.SetBarPos(state_.buffer(id).fillBar, 0);
   SetButtons({{kStartButton, true}, {kResetButton, false}});
+}
+
+RunControl::ProtocolChange RunControl::SetProtocol(
+    std::shared_ptr<const Protocol> protocol) {
+  bool running = false;
+  ForEachWorker([&running](port::WorkerId) { running = true; });
+  if (running) return ProtocolChange::kDuringRun;
+  if (protocol) {
+    BufferCapacities capacities{};
+    for (int i = 0; i < kBufferCount; ++i)
+      capacities[i] = state_.buffers[i].capacity;
+    if (Validate(*protocol, capacities)) return ProtocolChange::kInvalid;
+    if (IsStandard(*protocol)) protocol.reset();
+  }
+  state_.protocol = std::move(protocol);
+  return ProtocolChange::kSet;
 }
 
 void RunControl::Settings() {

@@ -5,6 +5,8 @@
 // thread, never take a buffer lock and never wait for a worker. The run's
 // phase is held only in which buttons are enabled.
 
+#include <memory>
+
 #include "main_view.h"
 #include "pipeline_state.h"
 #include "port/env.h"
@@ -32,6 +34,12 @@ class RunControl {
   void End();
   void Reset();
   void Settings();
+
+  // Sets the protocol the next run follows (null: the standard one).
+  // Refused, with nothing changed, while any worker of a run exists or
+  // when the protocol does not pass Validate for the current capacities.
+  enum class ProtocolChange { kSet, kDuringRun, kInvalid };
+  ProtocolChange SetProtocol(std::shared_ptr<const Protocol> protocol);
 
   // Stops every worker without writing anything (the window is closing).
   void StopAllWorkers();

@@ -1,7 +1,13 @@
 #include "stage_workers.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "item_identity.h"
 #include "line_reader.h"
+#include "protocol/protocol.h"
+#include "protocol/protocol_record.h"
 #include "stage_route.h"
 #include "text_decoding.h"
 
@@ -36,10 +42,13 @@ void WritePutLabel(WorkerContext& ctx, BufferId id) {
   ctx.view.SetText(b.putLabel, FormatInt(TextsOf(id).put, b.putCount.load()));
 }
 
+// A protocol that gives back too many free places lets a list grow past
+// its capacity; the bar then stays full.
 void SetFillBar(WorkerContext& ctx, BufferId id) {
   BufferState& b = ctx.state.buffer(id);
-  ctx.view.SetBarPos(b.fillBar,
-                     FillPercent(ctx.view.Count(b.list), b.capacity));
+  ctx.view.SetBarPos(
+      b.fillBar,
+      std::min(100, FillPercent(ctx.view.Count(b.list), b.capacity)));
 }
 
 void Pace(WorkerContext& ctx, StageId stage) {
@@ -50,41 +59,6 @@ void Pace(WorkerContext& ctx, StageId stage) {
 // Holds the transfer's locks for half a second so the hand-over is visible.
 void Hold(WorkerContext& ctx) {
   ctx.env.Sleep(kTransferHoldMs);
-}
-
-// Each stage waits for and gives back its objects in the order of its
-// route, the one place that order is written.
-// The semaphore a route object names; null for the buffer's lock.
-port::Semaphore* SemaphoreOf(BufferState& b, port::ObjectKind kind) {
-  if (kind == port::ObjectKind::kFreePlaces) return b.emptySlots.get();
-  if (kind == port::ObjectKind::kFilledPlaces) return b.fullSlots.get();
-  return nullptr;
-}
-
-void WaitFor(WorkerContext& ctx, const RouteObject& o) {
-  BufferState& b = ctx.state.buffer(o.buffer);
-  if (port::Semaphore* s = SemaphoreOf(b, o.kind)) {
-    ctx.env.Wait(*s);
-  } else {
-    ctx.env.Wait(*b.lock);
-  }
-}
-
-void GiveBack(WorkerContext& ctx, const RouteObject& o) {
-  BufferState& b = ctx.state.buffer(o.buffer);
-  if (port::Semaphore* s = SemaphoreOf(b, o.kind)) {
-    ctx.env.Release(*s);
-  } else {
-    ctx.env.Release(*b.lock);
-  }
-}
-
-void WaitForAll(WorkerContext& ctx, const StageRoute& route) {
-  for (const RouteObject& o : route.Waits()) WaitFor(ctx, o);
-}
-
-void GiveBackAll(WorkerContext& ctx, const StageRoute& route) {
-  for (const RouteObject& o : route.GiveBacks()) GiveBack(ctx, o);
 }
 
 // An item's number follows its entry, and an observer hears of each move.
@@ -99,6 +73,245 @@ ItemId ItemLeft(WorkerContext& ctx, BufferId buffer) {
   return item;
 }
 
+// The semaphore an operation names.
+port::Semaphore& SemaphoreOf(BufferState& b, OperationKind kind) {
+  const bool free =
+      kind == OperationKind::kWaitFree || kind == OperationKind::kSignalFree;
+  return free ? *b.emptySlots : *b.fullSlots;
+}
+
+bool IsWait(OperationKind kind) {
+  return kind == OperationKind::kWaitFree ||
+         kind == OperationKind::kWaitFilled || kind == OperationKind::kLock;
+}
+
+// Times the calling worker owns each buffer's current lock, as its own
+// protocol took and released it: a worker may lock a buffer it already
+// owns, and may carry a lock from one transfer into the next.
+thread_local std::array<int, kBufferCount> lockDepth{};
+
+// An item a worker has in hand: Put's before it places it, a mover's from
+// the moment its transfer notes its source's oldest entry.
+struct InHand {
+  std::string text;
+  ItemId id = kNoItem;
+  bool present = false;
+};
+
+class StepRunner {
+ public:
+  StepRunner(WorkerContext& ctx, StageId stage)
+      : ctx_(ctx),
+        s_(ctx.state),
+        env_(ctx.env),
+        stage_(stage),
+        route_(RouteOf(stage)),
+        record_(s_.protocolRecord.get()),
+        follow_(record_ && record_->followsItems()) {}
+
+  void Run() {
+    Pace(ctx_, stage_);
+    if (stage_ == StageId::Put) {
+      // The item is made (and its line consumed) before any wait.
+      env_.SetActivity(Activity::kProducing);
+      hand_.text = ProduceItem(ctx_);
+      hand_.id = NewItemId(s_);
+      hand_.present = true;
+    }
+    activity_ = Activity::kWaiting;
+    env_.SetActivity(activity_);
+    const std::vector<Operation>& ops =
+        (s_.protocol ? s_.protocol->stage(stage_)
+                     : StandardStageProtocol(stage_))
+            .operations;
+    for (int i = 0; i < static_cast<int>(ops.size()); ++i) {
+      At(i);
+      Do(i, ops[i]);
+    }
+    At(ProtocolRecord::kNoOperation);
+    Publish();
+  }
+
+ private:
+  void At(int operation) {
+    if (record_) record_->At(stage_, ctx_.slot, operation);
+  }
+
+  void Fault(ProtocolFault::Kind kind, int operation, BufferId buffer,
+             SlotKind slots = SlotKind::kEmptySlots) {
+    if (!record_) return;
+    record_->Fault(
+        {kind, stage_, ctx_.slot, operation, buffer, slots, env_.ClockMs()});
+  }
+
+  void Do(int index, const Operation& op) {
+    if (op.kind == OperationKind::kTransfer) {
+      activity_ = Activity::kTransferring;
+      env_.SetActivity(activity_);
+      Transfer(index);
+      return;
+    }
+    if (IsWait(op.kind) && activity_ != Activity::kWaiting) {
+      activity_ = Activity::kWaiting;
+      env_.SetActivity(activity_);
+    }
+    BufferState& b = s_.buffer(op.buffer);
+    int& depth = lockDepth[static_cast<int>(op.buffer)];
+    switch (op.kind) {
+      case OperationKind::kWaitFree:
+      case OperationKind::kWaitFilled:
+        env_.Wait(SemaphoreOf(b, op.kind));
+        break;
+      case OperationKind::kSignalFree:
+      case OperationKind::kSignalFilled:
+        if (!env_.Release(SemaphoreOf(b, op.kind))) {
+          Fault(ProtocolFault::Kind::kRefusedSignal, index, op.buffer,
+                op.kind == OperationKind::kSignalFree ? SlotKind::kEmptySlots
+                                                      : SlotKind::kFullSlots);
+        }
+        break;
+      case OperationKind::kLock:
+        if (depth > 0)
+          Fault(ProtocolFault::Kind::kLockedAgain, index, op.buffer);
+        env_.Wait(*b.lock);
+        ++depth;
+        break;
+      case OperationKind::kUnlock:
+        if (env_.Release(*b.lock)) {
+          if (depth > 0) --depth;
+        } else {
+          Fault(ProtocolFault::Kind::kRefusedUnlock, index, op.buffer);
+        }
+        break;
+      case OperationKind::kTransfer:
+        break;
+    }
+  }
+
+  void Counted(BufferId id) {
+    if (!follow_) return;
+    const BufferState& b = s_.buffer(id);
+    record_->Counted(id, b.count, static_cast<std::int32_t>(b.itemIds.size()));
+  }
+
+  void Transfer(int index) {
+    if (stage_ == StageId::Put) {
+      PutTransfer();
+    } else if (route_.destination) {
+      MoveTransfer(index);
+    } else {
+      GetTransfer(index);
+    }
+  }
+
+  void PutTransfer() {
+    constexpr BufferId kId = BufferId::Buffer1;
+    BufferState& b1 = s_.buffer(kId);
+    // The entry is visible at once, before the hold.
+    ctx_.view.InsertAtEnd(b1.list, hand_.text);
+    ItemEntered(ctx_, kId, hand_.id);
+    if (follow_) record_->Placed(hand_.id);
+    WriteThreadLabels(ctx_, ++s_.runningThreads);
+    Hold(ctx_);
+    ++b1.count;
+    ++b1.putCount;
+    WriteCountLabels(ctx_, kId);
+    Counted(kId);
+  }
+
+  // The oldest entry of the source is noted as the transfer begins and the
+  // oldest entry is removed as it ends, as unprotected code would do it: a
+  // transfer that overlaps another on the same source hands on the same
+  // item twice and removes one that nobody hands on.
+  void MoveTransfer(int index) {
+    const BufferId srcId = *route_.source;
+    const BufferId dstId = *route_.destination;
+    BufferState& src = s_.buffer(srcId);
+    BufferState& dst = s_.buffer(dstId);
+    WriteThreadLabels(ctx_, ++s_.runningThreads);
+
+    hand_.text = ctx_.view.FirstText(src.list);
+    hand_.present = !follow_ || !src.itemIds.empty();
+    hand_.id = src.itemIds.empty() ? kNoItem : src.itemIds.front();
+    if (follow_) record_->Noted(hand_.id);
+    Hold(ctx_);
+
+    ctx_.view.DeleteFirst(src.list);
+    const ItemId removed = ItemLeft(ctx_, srcId);
+    if (follow_) record_->Removed(removed, false);
+    --src.count;
+    WriteCountLabels(ctx_, srcId);
+    Counted(srcId);
+
+    if (hand_.present) {
+      ctx_.view.InsertAtEnd(dst.list, hand_.text);
+      ItemEntered(ctx_, dstId, hand_.id);
+      if (follow_) record_->Forwarded(hand_.id);
+    } else {
+      // The semaphores let the worker in, but there was no entry: it hands
+      // on nothing and its counters go wrong.
+      Fault(ProtocolFault::Kind::kTookNothing, index, srcId);
+    }
+    ++dst.count;
+    ++dst.putCount;
+    WriteCountLabels(ctx_, dstId);
+    Counted(dstId);
+  }
+
+  // Get takes the oldest item of Buffer4 and discards it.
+  void GetTransfer(int index) {
+    const BufferId srcId = *route_.source;
+    BufferState& src = s_.buffer(srcId);
+    WriteThreadLabels(ctx_, ++s_.runningThreads);
+    Hold(ctx_);
+    ctx_.view.DeleteFirst(src.list);
+    const ItemId removed = ItemLeft(ctx_, srcId);
+    if (follow_) {
+      if (removed == kNoItem) {
+        Fault(ProtocolFault::Kind::kTookNothing, index, srcId);
+      } else {
+        record_->Removed(removed, true);
+      }
+    }
+    --src.count;
+    WriteCountLabels(ctx_, srcId);
+    Counted(srcId);
+  }
+
+  void Publish() {
+    env_.SetActivity(Activity::kPublishing);
+    if (stage_ == StageId::Put) {
+      WriteThreadLabels(ctx_, --s_.runningThreads);
+      WritePutLabel(ctx_, BufferId::Buffer1);
+      SetFillBar(ctx_, BufferId::Buffer1);
+      return;
+    }
+    const BufferId srcId = *route_.source;
+    if (!route_.destination) {
+      WriteThreadLabels(ctx_, --s_.runningThreads);
+      SetFillBar(ctx_, srcId);
+      s_.lastGetClock.store(env_.ClockMs());
+      s_.runTimeMs.store(s_.lastGetClock.load() - s_.startClock.load());
+      return;
+    }
+    const BufferId dstId = *route_.destination;
+    WritePutLabel(ctx_, dstId);
+    WriteThreadLabels(ctx_, --s_.runningThreads);
+    SetFillBar(ctx_, srcId);
+    SetFillBar(ctx_, dstId);
+  }
+
+  WorkerContext& ctx_;
+  PipelineState& s_;
+  port::Env& env_;
+  const StageId stage_;
+  const StageRoute& route_;
+  ProtocolRecord* const record_;
+  const bool follow_;
+  Activity activity_ = Activity::kWaiting;
+  InHand hand_;
+};
+
 [[noreturn]] void Loop(WorkerContext& ctx, StageId stage) {
   for (;;) TransferStep(ctx, stage);
 }
@@ -106,92 +319,11 @@ ItemId ItemLeft(WorkerContext& ctx, BufferId buffer) {
 }  // namespace
 
 void TransferStep(WorkerContext& ctx, StageId stage) {
-  PipelineState& s = ctx.state;
-  port::Env& env = ctx.env;
-  const StageRoute& route = RouteOf(stage);
-  const BufferId srcId = *route.source;
-  BufferState& src = s.buffer(srcId);
-
-  Pace(ctx, stage);
-
-  ctx.env.SetActivity(Activity::kWaiting);
-  if (!route.destination) {
-    // Get: take the oldest item of Buffer4 and discard it.
-    WaitForAll(ctx, route);
-    env.SetActivity(Activity::kTransferring);
-    WriteThreadLabels(ctx, ++s.runningThreads);
-    Hold(ctx);
-    ctx.view.DeleteFirst(src.list);
-    ItemLeft(ctx, srcId);
-    --src.count;
-    WriteCountLabels(ctx, srcId);
-    GiveBackAll(ctx, route);
-    env.SetActivity(Activity::kPublishing);
-    WriteThreadLabels(ctx, --s.runningThreads);
-    SetFillBar(ctx, srcId);
-    s.lastGetClock.store(env.ClockMs());
-    s.runTimeMs.store(s.lastGetClock.load() - s.startClock.load());
-    return;
-  }
-
-  const BufferId dstId = *route.destination;
-  BufferState& dst = s.buffer(dstId);
-  WaitForAll(ctx, route);
-  env.SetActivity(Activity::kTransferring);
-  WriteThreadLabels(ctx, ++s.runningThreads);
-  Hold(ctx);
-
-  const std::string item = ctx.view.FirstText(src.list);
-  ctx.view.DeleteFirst(src.list);
-  const ItemId id = ItemLeft(ctx, srcId);
-  --src.count;
-  WriteCountLabels(ctx, srcId);
-
-  ctx.view.InsertAtEnd(dst.list, item);
-  ItemEntered(ctx, dstId, id);
-  ++dst.count;
-  ++dst.putCount;
-  WriteCountLabels(ctx, dstId);
-
-  GiveBackAll(ctx, route);
-
-  env.SetActivity(Activity::kPublishing);
-  WritePutLabel(ctx, dstId);
-  WriteThreadLabels(ctx, --s.runningThreads);
-  SetFillBar(ctx, srcId);
-  SetFillBar(ctx, dstId);
+  StepRunner(ctx, stage).Run();
 }
 
 void PutStep(WorkerContext& ctx) {
-  PipelineState& s = ctx.state;
-  port::Env& env = ctx.env;
-  constexpr BufferId kId = BufferId::Buffer1;
-  BufferState& b1 = s.buffer(kId);
-
-  Pace(ctx, StageId::Put);
-  // The item is made (and its line consumed) before any wait.
-  env.SetActivity(Activity::kProducing);
-  const std::string item = ProduceItem(ctx);
-  const ItemId id = NewItemId(s);
-
-  const StageRoute& route = RouteOf(StageId::Put);
-  env.SetActivity(Activity::kWaiting);
-  WaitForAll(ctx, route);
-  env.SetActivity(Activity::kTransferring);
-  // The entry is visible at once, before the hold.
-  ctx.view.InsertAtEnd(b1.list, item);
-  ItemEntered(ctx, kId, id);
-  WriteThreadLabels(ctx, ++s.runningThreads);
-  Hold(ctx);
-  ++b1.count;
-  ++b1.putCount;
-  WriteCountLabels(ctx, kId);
-  GiveBackAll(ctx, route);
-
-  env.SetActivity(Activity::kPublishing);
-  WriteThreadLabels(ctx, --s.runningThreads);
-  WritePutLabel(ctx, kId);
-  SetFillBar(ctx, kId);
+  StepRunner(ctx, StageId::Put).Run();
 }
 
 void PutWorker(WorkerContext& ctx) {

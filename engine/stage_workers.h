@@ -1,9 +1,11 @@
 #pragma once
 
 // The six worker routines. Each repeats one transfer after another until its
-// thread is stopped from outside; none returns by itself. A worker changes
-// the window only through `view` (a ViewProxy in the program) and reads its
-// configuration from `state` afresh at every use.
+// thread is stopped from outside; none returns by itself. A transfer is the
+// operations of the stage's protocol (state.protocol, the standard one when
+// none is set) in their order, and the stage's `transfer` among them. A worker
+// changes the window only through `view` (a ViewProxy in the program) and reads
+// its configuration from `state` afresh at every use.
 
 #include <string>
 
@@ -17,6 +19,9 @@ struct WorkerContext {
   PipelineState& state;
   port::Env& env;
   MainView& view;
+  // The worker's thread slot in its stage, for the protocol record; -1
+  // for a worker outside the thread tables.
+  int slot = -1;
 };
 
 [[noreturn]] void PutWorker(WorkerContext& ctx);

@@ -45,8 +45,12 @@ bool IsOtherBufferName(std::string_view text) {
   return !ParseBufferName(text);
 }
 
-Operation Op(Kind kind, BufferId buffer) { return {kind, buffer}; }
-Operation Transfer() { return {Kind::kTransfer, BufferId::Buffer1}; }
+Operation Op(Kind kind, BufferId buffer) {
+  return {kind, buffer};
+}
+Operation Transfer() {
+  return {Kind::kTransfer, BufferId::Buffer1};
+}
 
 StageProtocol Producer(BufferId dst) {
   return {{Op(Kind::kWaitFree, dst), Op(Kind::kLock, dst), Transfer(),
@@ -89,7 +93,9 @@ bool ValidKind(Kind k) {
   return static_cast<int>(k) <= static_cast<int>(Kind::kTransfer);
 }
 
-std::string Number(std::int64_t n) { return std::to_string(n); }
+std::string Number(std::int64_t n) {
+  return std::to_string(n);
+}
 
 }  // namespace
 
@@ -122,8 +128,8 @@ std::optional<Operation> ParseOperation(std::string_view text) {
     Kind kind;
   };
   // Semaphore operations: "P(" or "V(" then "BufferN.slots)".
-  for (const Shape& s : {Shape{"P(", Kind::kWaitFree},
-                         Shape{"V(", Kind::kSignalFree}}) {
+  for (const Shape& s :
+       {Shape{"P(", Kind::kWaitFree}, Shape{"V(", Kind::kSignalFree}}) {
     const auto inner = Inside(text, s.prefix, ")");
     if (!inner) continue;
     const auto dot = inner->find('.');
@@ -137,8 +143,8 @@ std::optional<Operation> ParseOperation(std::string_view text) {
                            : (free ? Kind::kSignalFree : Kind::kSignalFilled);
     return Op(kind, *buffer);
   }
-  for (const Shape& s : {Shape{"lock(", Kind::kLock},
-                         Shape{"unlock(", Kind::kUnlock}}) {
+  for (const Shape& s :
+       {Shape{"lock(", Kind::kLock}, Shape{"unlock(", Kind::kUnlock}}) {
     const auto inner = Inside(text, s.prefix, ")");
     if (!inner) continue;
     const auto buffer = ParseBufferName(*inner);
@@ -162,13 +168,17 @@ std::optional<SemaphoreRef> ParseSemaphoreName(std::string_view text) {
   return SemaphoreRef{*buffer, *slots};
 }
 
-Protocol StandardProtocol() { return Standard(); }
+Protocol StandardProtocol() {
+  return Standard();
+}
 
 const StageProtocol& StandardStageProtocol(StageId stage) {
   return Standard().stage(stage);
 }
 
-bool IsStandard(const Protocol& protocol) { return protocol == Standard(); }
+bool IsStandard(const Protocol& protocol) {
+  return protocol == Standard();
+}
 
 bool IsStandard(const Protocol& protocol, const BufferCapacities& capacities) {
   if (protocol.stages != Standard().stages) return false;
@@ -196,26 +206,29 @@ std::optional<ProtocolProblem> Validate(const Protocol& protocol,
   for (StageId stage : kAllStages) {
     const auto& ops = protocol.stage(stage).operations;
     if (static_cast<int>(ops.size()) > kMaxProtocolOperations) {
-      return ProtocolProblem{.kind = PK::kTooManyOperations, .stage = stage,
+      return ProtocolProblem{.kind = PK::kTooManyOperations,
+                             .stage = stage,
                              .count = static_cast<int>(ops.size())};
     }
     int transfers = 0;
     for (int i = 0; i < static_cast<int>(ops.size()); ++i) {
       const Operation& op = ops[i];
       if (!ValidKind(op.kind)) {
-        ProtocolProblem p{.kind = PK::kUnknownOperation, .stage = stage,
-                          .index = i};
+        ProtocolProblem p{
+            .kind = PK::kUnknownOperation, .stage = stage, .index = i};
         p.text = "?";
         return p;
       }
       if (op.kind == Kind::kTransfer) {
         if (++transfers == 2) {
-          return ProtocolProblem{.kind = PK::kTwoTransfers, .stage = stage,
-                                 .index = i};
+          return ProtocolProblem{
+              .kind = PK::kTwoTransfers, .stage = stage, .index = i};
         }
       } else if (!ValidBuffer(op.buffer)) {
-        return ProtocolProblem{.kind = PK::kUnknownBuffer, .stage = stage,
-                               .index = i, .text = OperationText(op)};
+        return ProtocolProblem{.kind = PK::kUnknownBuffer,
+                               .stage = stage,
+                               .index = i,
+                               .text = OperationText(op)};
       }
     }
     if (transfers == 0) {
@@ -242,8 +255,10 @@ std::optional<ProtocolProblem> Validate(const Protocol& protocol,
 ProtocolProblem UnreadableOperation(StageId stage, int index,
                                     std::string_view text) {
   using PK = ProtocolProblem::Kind;
-  ProtocolProblem p{.kind = PK::kUnknownOperation, .stage = stage,
-                    .index = index, .text = std::string(text)};
+  ProtocolProblem p{.kind = PK::kUnknownOperation,
+                    .stage = stage,
+                    .index = index,
+                    .text = std::string(text)};
   // The buffer part of each shape; an operation of the right shape on a
   // buffer that does not exist is named as such.
   std::optional<std::string_view> buffer;
@@ -293,8 +308,8 @@ std::string ProblemText(const ProtocolProblem& p, Language language) {
       return zh ? stage + " 的协议有 " + Number(p.count) + " 个操作，最多 " +
                       Number(kMaxProtocolOperations) + " 个。"
                 : "The protocol of " + stage + " has " + Number(p.count) +
-                      " operations; at most " +
-                      Number(kMaxProtocolOperations) + " are allowed.";
+                      " operations; at most " + Number(kMaxProtocolOperations) +
+                      " are allowed.";
     case PK::kInitialOutOfRange: {
       const std::string name =
           SemaphoreName(p.semaphore.buffer, p.semaphore.slots);
@@ -328,8 +343,8 @@ std::span<const ProtocolPreset> ProtocolPresets() {
          Transfer(), Op(Kind::kUnlock, B::Buffer1),
          Op(Kind::kSignalFree, B::Buffer1), Op(Kind::kUnlock, B::Buffer2),
          Op(Kind::kSignalFilled, B::Buffer2)}};
-    presets.push_back({"Move1 先加锁再等待数据",
-                       "Move1 locks before waiting for data", p});
+    presets.push_back(
+        {"Move1 先加锁再等待数据", "Move1 locks before waiting for data", p});
 
     p = Standard();
     p.stage(StageId::Move3).operations.pop_back();
@@ -337,22 +352,22 @@ std::span<const ProtocolPreset> ProtocolPresets() {
                        "Move3 leaves out V(Buffer4.fullSlots)", p});
 
     p = Standard();
-    p.stage(StageId::Move1) = {
-        {Op(Kind::kWaitFilled, B::Buffer1), Op(Kind::kWaitFree, B::Buffer2),
-         Transfer(), Op(Kind::kSignalFree, B::Buffer1),
-         Op(Kind::kSignalFilled, B::Buffer2)}};
+    p.stage(StageId::Move1) = {{Op(Kind::kWaitFilled, B::Buffer1),
+                                Op(Kind::kWaitFree, B::Buffer2), Transfer(),
+                                Op(Kind::kSignalFree, B::Buffer1),
+                                Op(Kind::kSignalFilled, B::Buffer2)}};
     presets.push_back({"Move1 不加锁", "Move1 without locks", p});
 
     p = Standard();
-    p.stage(StageId::Get).operations.push_back(
-        Op(Kind::kSignalFree, B::Buffer4));
+    p.stage(StageId::Get)
+        .operations.push_back(Op(Kind::kSignalFree, B::Buffer4));
     presets.push_back({"Get 多做一次 V(Buffer4.emptySlots)",
                        "Get does V(Buffer4.emptySlots) once too often", p});
 
     p = Standard();
     p.initial[static_cast<int>(B::Buffer1)].fullSlots = 3;
-    presets.push_back({"Buffer1 的 fullSlots 初值为 3",
-                       "Buffer1.fullSlots starts at 3", p});
+    presets.push_back(
+        {"Buffer1 的 fullSlots 初值为 3", "Buffer1.fullSlots starts at 3", p});
     return presets;
   }();
   return kPresets;

@@ -131,9 +131,9 @@ struct ProtocolProblem {
   };
   Kind kind = Kind::kUnknownOperation;
   StageId stage = StageId::Put;
-  int index = 0;        // the operation concerned (the second transfer)
-  std::string text{};   // kUnknownOperation, kUnknownBuffer: as written
-  int count = 0;        // kTooManyOperations: how many there are
+  int index = 0;       // the operation concerned (the second transfer)
+  std::string text{};  // kUnknownOperation, kUnknownBuffer: as written
+  int count = 0;       // kTooManyOperations: how many there are
   SemaphoreRef semaphore{BufferId::Buffer1, SlotKind::kEmptySlots};
   std::int64_t value = 0;     // kInitialOutOfRange
   std::int32_t capacity = 0;  // kInitialOutOfRange: the top of the range

@@ -106,27 +106,27 @@ TEST(ProtocolTest, StandardOrderOfEveryStage) {
   };
   const Row rows[] = {
       {StageId::Put,
-       {"P(Buffer1.emptySlots)", "lock(Buffer1)", "transfer",
-        "unlock(Buffer1)", "V(Buffer1.fullSlots)"}},
+       {"P(Buffer1.emptySlots)", "lock(Buffer1)", "transfer", "unlock(Buffer1)",
+        "V(Buffer1.fullSlots)"}},
       {StageId::Move1,
        {"P(Buffer1.fullSlots)", "P(Buffer2.emptySlots)", "lock(Buffer1)",
-        "lock(Buffer2)", "transfer", "unlock(Buffer1)",
-        "V(Buffer1.emptySlots)", "unlock(Buffer2)", "V(Buffer2.fullSlots)"}},
+        "lock(Buffer2)", "transfer", "unlock(Buffer1)", "V(Buffer1.emptySlots)",
+        "unlock(Buffer2)", "V(Buffer2.fullSlots)"}},
       {StageId::Move2,
        {"P(Buffer1.fullSlots)", "P(Buffer3.emptySlots)", "lock(Buffer1)",
-        "lock(Buffer3)", "transfer", "unlock(Buffer1)",
-        "V(Buffer1.emptySlots)", "unlock(Buffer3)", "V(Buffer3.fullSlots)"}},
+        "lock(Buffer3)", "transfer", "unlock(Buffer1)", "V(Buffer1.emptySlots)",
+        "unlock(Buffer3)", "V(Buffer3.fullSlots)"}},
       {StageId::Move3,
        {"P(Buffer2.fullSlots)", "P(Buffer4.emptySlots)", "lock(Buffer2)",
-        "lock(Buffer4)", "transfer", "unlock(Buffer2)",
-        "V(Buffer2.emptySlots)", "unlock(Buffer4)", "V(Buffer4.fullSlots)"}},
+        "lock(Buffer4)", "transfer", "unlock(Buffer2)", "V(Buffer2.emptySlots)",
+        "unlock(Buffer4)", "V(Buffer4.fullSlots)"}},
       {StageId::Move4,
        {"P(Buffer3.fullSlots)", "P(Buffer4.emptySlots)", "lock(Buffer3)",
-        "lock(Buffer4)", "transfer", "unlock(Buffer3)",
-        "V(Buffer3.emptySlots)", "unlock(Buffer4)", "V(Buffer4.fullSlots)"}},
+        "lock(Buffer4)", "transfer", "unlock(Buffer3)", "V(Buffer3.emptySlots)",
+        "unlock(Buffer4)", "V(Buffer4.fullSlots)"}},
       {StageId::Get,
-       {"P(Buffer4.fullSlots)", "lock(Buffer4)", "transfer",
-        "unlock(Buffer4)", "V(Buffer4.emptySlots)"}},
+       {"P(Buffer4.fullSlots)", "lock(Buffer4)", "transfer", "unlock(Buffer4)",
+        "V(Buffer4.emptySlots)"}},
   };
   const Protocol standard = StandardProtocol();
   for (const Row& row : rows) {
@@ -180,8 +180,8 @@ TEST(ProtocolTest, SemaphoreNames) {
             (SemaphoreRef{B::Buffer3, SlotKind::kFullSlots}));
   EXPECT_EQ(ParseSemaphoreName("Buffer2.emptySlots"),
             (SemaphoreRef{B::Buffer2, SlotKind::kEmptySlots}));
-  for (const char* bad : {"", "Buffer5.fullSlots", "Buffer1.full",
-                          "Buffer1", "buffer1.fullSlots", "Buffer1.lock"}) {
+  for (const char* bad : {"", "Buffer5.fullSlots", "Buffer1.full", "Buffer1",
+                          "buffer1.fullSlots", "Buffer1.lock"}) {
     EXPECT_FALSE(ParseSemaphoreName(bad)) << bad;
   }
 }
@@ -195,53 +195,58 @@ TEST(ProtocolTest, ProblemsFoundWithTheirPlace) {
   std::vector<Row> rows;
   {
     Protocol p = StandardProtocol();
-    p.stage(StageId::Move2).operations.erase(
-        p.stage(StageId::Move2).operations.begin() + 4);
-    rows.push_back({"no transfer", p,
-                    {.kind = PK::kNoTransfer, .stage = StageId::Move2}});
+    p.stage(StageId::Move2)
+        .operations.erase(p.stage(StageId::Move2).operations.begin() + 4);
+    rows.push_back(
+        {"no transfer", p, {.kind = PK::kNoTransfer, .stage = StageId::Move2}});
   }
   {
     Protocol p = StandardProtocol();
     p.stage(StageId::Get).operations.push_back({K::kTransfer, B::Buffer1});
     rows.push_back(
-        {"two transfers", p,
+        {"two transfers",
+         p,
          {.kind = PK::kTwoTransfers, .stage = StageId::Get, .index = 5}});
   }
   {
     Protocol p = StandardProtocol();
     auto& ops = p.stage(StageId::Put).operations;
     while (ops.size() < 17) ops.push_back({K::kLock, B::Buffer2});
-    rows.push_back({"seventeen operations", p,
-                    {.kind = PK::kTooManyOperations, .stage = StageId::Put,
-                     .count = 17}});
+    rows.push_back(
+        {"seventeen operations",
+         p,
+         {.kind = PK::kTooManyOperations, .stage = StageId::Put, .count = 17}});
   }
   {
     Protocol p = StandardProtocol();
     p.stage(StageId::Move3).operations[2] = {K::kLock,
                                              static_cast<BufferId>(4)};
-    rows.push_back({"buffer out of range", p,
-                    {.kind = PK::kUnknownBuffer, .stage = StageId::Move3,
-                     .index = 2, .text = "lock(Buffer?)"}});
+    rows.push_back({"buffer out of range",
+                    p,
+                    {.kind = PK::kUnknownBuffer,
+                     .stage = StageId::Move3,
+                     .index = 2,
+                     .text = "lock(Buffer?)"}});
   }
   {
     Protocol p = StandardProtocol();
     p.initial[1].fullSlots = 11;
-    rows.push_back(
-        {"fullSlots above capacity", p,
-         {.kind = PK::kInitialOutOfRange,
-          .semaphore = {B::Buffer2, SlotKind::kFullSlots},
-          .value = 11,
-          .capacity = 10}});
+    rows.push_back({"fullSlots above capacity",
+                    p,
+                    {.kind = PK::kInitialOutOfRange,
+                     .semaphore = {B::Buffer2, SlotKind::kFullSlots},
+                     .value = 11,
+                     .capacity = 10}});
   }
   {
     Protocol p = StandardProtocol();
     p.initial[3].emptySlots = -1;
-    rows.push_back(
-        {"emptySlots below zero", p,
-         {.kind = PK::kInitialOutOfRange,
-          .semaphore = {B::Buffer4, SlotKind::kEmptySlots},
-          .value = -1,
-          .capacity = 10}});
+    rows.push_back({"emptySlots below zero",
+                    p,
+                    {.kind = PK::kInitialOutOfRange,
+                     .semaphore = {B::Buffer4, SlotKind::kEmptySlots},
+                     .value = -1,
+                     .capacity = 10}});
   }
   for (const Row& row : rows) {
     const auto problem = Validate(row.protocol, kTen);
@@ -257,8 +262,9 @@ TEST(ProtocolTest, ProblemsFoundWithTheirPlace) {
   p.initial[1] = {0, 0};
   EXPECT_FALSE(Validate(p, kTen));
   // Any buffer may be used by any stage.
-  p.stage(StageId::Get).operations.insert(
-      p.stage(StageId::Get).operations.begin(), {K::kWaitFree, B::Buffer2});
+  p.stage(StageId::Get)
+      .operations.insert(p.stage(StageId::Get).operations.begin(),
+                         {K::kWaitFree, B::Buffer2});
   EXPECT_FALSE(Validate(p, kTen));
   // The first problem in stage order wins.
   p.stage(StageId::Move4).operations.clear();
@@ -276,11 +282,15 @@ TEST(ProtocolTest, ProblemWording) {
     const char* english;
   };
   const Row rows[] = {
-      {{.kind = PK::kUnknownOperation, .stage = StageId::Move1, .index = 1,
+      {{.kind = PK::kUnknownOperation,
+        .stage = StageId::Move1,
+        .index = 1,
         .text = "wait(Buffer1)"},
        "Move1 的第 2 个操作“wait(Buffer1)”不是可用的操作。",
        "Move1, operation 2: \"wait(Buffer1)\" is not an operation."},
-      {{.kind = PK::kUnknownBuffer, .stage = StageId::Put, .index = 0,
+      {{.kind = PK::kUnknownBuffer,
+        .stage = StageId::Put,
+        .index = 0,
         .text = "lock(Buffer5)"},
        "Put 的第 1 个操作“lock(Buffer5)”用到的缓冲区不存在（只有 "
        "Buffer1～Buffer4）。",
@@ -320,26 +330,26 @@ TEST(ProtocolTest, PresetsOfTheClassicMistakes) {
   const Row rows[] = {
       {"Put 先加锁再等待空位",
        StageId::Put,
-       {"lock(Buffer1)", "P(Buffer1.emptySlots)", "transfer",
-        "unlock(Buffer1)", "V(Buffer1.fullSlots)"}},
+       {"lock(Buffer1)", "P(Buffer1.emptySlots)", "transfer", "unlock(Buffer1)",
+        "V(Buffer1.fullSlots)"}},
       {"Move1 先加锁再等待数据",
        StageId::Move1,
        {"lock(Buffer1)", "P(Buffer1.fullSlots)", "P(Buffer2.emptySlots)",
-        "lock(Buffer2)", "transfer", "unlock(Buffer1)",
-        "V(Buffer1.emptySlots)", "unlock(Buffer2)", "V(Buffer2.fullSlots)"}},
+        "lock(Buffer2)", "transfer", "unlock(Buffer1)", "V(Buffer1.emptySlots)",
+        "unlock(Buffer2)", "V(Buffer2.fullSlots)"}},
       {"Move3 漏掉 V(Buffer4.fullSlots)",
        StageId::Move3,
        {"P(Buffer2.fullSlots)", "P(Buffer4.emptySlots)", "lock(Buffer2)",
-        "lock(Buffer4)", "transfer", "unlock(Buffer2)",
-        "V(Buffer2.emptySlots)", "unlock(Buffer4)"}},
+        "lock(Buffer4)", "transfer", "unlock(Buffer2)", "V(Buffer2.emptySlots)",
+        "unlock(Buffer4)"}},
       {"Move1 不加锁",
        StageId::Move1,
        {"P(Buffer1.fullSlots)", "P(Buffer2.emptySlots)", "transfer",
         "V(Buffer1.emptySlots)", "V(Buffer2.fullSlots)"}},
       {"Get 多做一次 V(Buffer4.emptySlots)",
        StageId::Get,
-       {"P(Buffer4.fullSlots)", "lock(Buffer4)", "transfer",
-        "unlock(Buffer4)", "V(Buffer4.emptySlots)", "V(Buffer4.emptySlots)"}},
+       {"P(Buffer4.fullSlots)", "lock(Buffer4)", "transfer", "unlock(Buffer4)",
+        "V(Buffer4.emptySlots)", "V(Buffer4.emptySlots)"}},
   };
   const Protocol standard = StandardProtocol();
   std::set<std::string> names;
@@ -367,9 +377,8 @@ TEST(ProtocolTest, PresetsOfTheClassicMistakes) {
   Protocol expected = standard;
   expected.initial[0].fullSlots = 3;
   EXPECT_EQ(initial->protocol, expected);
-  EXPECT_EQ(InitialValue(initial->protocol, B::Buffer1, SlotKind::kFullSlots,
-                         10),
-            3);
+  EXPECT_EQ(
+      InitialValue(initial->protocol, B::Buffer1, SlotKind::kFullSlots, 10), 3);
   EXPECT_EQ(FindPreset("Move1 不加锁 "), nullptr);
 }
 

@@ -75,7 +75,8 @@ TEST(MoveTransferTest, Move1TakesTheOldestItemOfBuffer1) {
             (Calls{
                 "1000 SetText(1045, 运行线程数:1)",
                 "1000 SetText(1044, 等待/阻塞线程数:0)",
-                "1500 FirstText(1000)",
+                // The mover notes its item as the transfer begins.
+                "1000 FirstText(1000)",
                 "1500 DeleteFirst(1000)",
                 "1500 SetText(1029, Buffer1数据个数：2)",
                 "1500 SetText(1030, Buffer1空闲个数：8)",
