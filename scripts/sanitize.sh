@@ -42,12 +42,13 @@ run_thread() {
     -DVARNEL_SANITIZE=thread -DVARNEL_THREAD_SAFETY=ON \
     -DVARNEL_BUILD_UI=OFF >/dev/null
   cmake --build "$dir" --parallel "$jobs" \
-    --target engine_tests stress_tests bad_input_tests thread_stress_tests
+    --target engine_tests stress_tests bad_input_tests thread_stress_tests \
+    protocol_thread_tests
   echo "   built in $(elapsed "$t0")"
   export TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1 suppressions=$supp/tsan.supp"
   local t
   for t in tests/engine_tests tests/stress/bad_input_tests tests/stress/stress_tests \
-    tests/stress/thread_stress_tests; do
+    tests/stress/thread_stress_tests tests/stress/protocol_thread_tests; do
     echo "-- $t"
     VARNEL_STRESS_SEEDS="$seeds" VARNEL_THREAD_STRESS_SEEDS="$thread_seeds" \
       "$dir/$t" --gtest_brief=1 ||

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <memory>
 
 #include "stage_route.h"
 
@@ -16,6 +17,7 @@ std::optional<RunConfig> ConfigOf(const PipelineState& s) {
   }
   for (int i = 0; i < kBufferCount; ++i)
     c.capacities[i] = s.buffers[i].capacity;
+  if (s.protocol) c.protocol = *s.protocol;
   c.input = s.inputMode;
   if (c.input == InputMode::FromFile) {
     std::ifstream in(s.inputFilePath, std::ios::binary);
@@ -40,6 +42,10 @@ void ApplyConfig(const RunConfig& c, const std::string& inputPath,
   }
   for (int i = 0; i < kBufferCount; ++i)
     s.buffers[i].capacity = c.capacities[i];
+  // Applied between runs only, like the rest of the configuration.
+  s.protocol = IsStandard(c.protocol)
+                   ? nullptr
+                   : std::make_shared<const Protocol>(c.protocol);
   s.inputMode = c.input;
   if (c.input == InputMode::FromFile) {
     s.inputFilePath = inputPath;
@@ -66,6 +72,8 @@ std::optional<std::string> ProblemOf(const RunScript& script) {
   if (c.inputStart < 0 ||
       c.inputStart > static_cast<std::int64_t>(c.inputBytes.size()))
     return "输入文件的读取位置不在文件之内";
+  if (const auto problem = Validate(c.protocol, c.capacities))
+    return ProblemText(*problem, Language::kChinese);
 
   bool paused = false;
   bool ended = false;

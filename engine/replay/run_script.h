@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pipeline_state.h"
+#include "protocol/protocol.h"
 
 namespace varnel::replay {
 
@@ -26,6 +27,8 @@ struct RunConfig {
   InputMode input = InputMode::RandomChar;
   std::string inputBytes;       // the file's bytes in file mode
   std::int64_t inputStart = 0;  // where reading began
+  // The protocol the run follows; the standard one unless changed.
+  Protocol protocol = StandardProtocol();
   bool operator==(const RunConfig&) const = default;
 };
 
@@ -57,7 +60,8 @@ void ApplyConfig(const RunConfig& c, const std::string& inputPath,
 // What is wrong with a script, in words for the "提示" message; nullopt
 // when nothing is: counts and pauses in their ranges, commands in order of
 // step and time, each one possible where it stands (Pause while running,
-// Continue while paused, End last).
+// Continue while paused, End last), and a protocol that passes Validate
+// for the capacities.
 std::optional<std::string> ProblemOf(const RunScript& script);
 
 const char* CommandName(Command c);  // "pause", "continue", "end"

@@ -592,6 +592,26 @@ from %3 s, for %4</translation>
         <translation>this is not a Varnel run file</translation>
     </message>
     <message>
+        <source>“protocol” 应是对象</source>
+        <translation>“protocol” should be an object</translation>
+    </message>
+    <message>
+        <source>“initial” 应是对象</source>
+        <translation>“initial” should be an object</translation>
+    </message>
+    <message>
+        <source>协议里的阶段“%1”未知</source>
+        <translation>the protocol names an unknown stage “%1”</translation>
+    </message>
+    <message>
+        <source>“%1”的协议应是操作的列表</source>
+        <translation>the protocol of “%1” should be a list of operations</translation>
+    </message>
+    <message>
+        <source>初值里的信号量“%1”未知</source>
+        <translation>the initial values name an unknown semaphore “%1”</translation>
+    </message>
+    <message>
         <source>文件格式版本 %1 无法读取（本程序读取版本 %2）</source>
         <translation>file format version %1 cannot be read (this program reads version %2)</translation>
     </message>

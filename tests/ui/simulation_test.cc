@@ -247,8 +247,8 @@ TEST_F(SimulationTest, BadRunFilesAreRefusedAndChangeNothing) {
     s.config.capacities = {10, 10, 10, 10};
     good = RunFileBytes(s);
   }
-  QByteArray version2 = good;
-  version2.replace("\"version\": 1", "\"version\": 2");
+  QByteArray version3 = good;
+  version3.replace("\"version\": 2", "\"version\": 3");
   QByteArray foreign = good;
   foreign.replace("varnel-run", "other-run");
   QByteArray hugeThreads = good;
@@ -260,13 +260,14 @@ TEST_F(SimulationTest, BadRunFilesAreRefusedAndChangeNothing) {
   const BadFile cases[] = {
       {"Truncated", good.left(good.size() / 2),
        "这不是 Varnel 的运行文件（不是有效的 JSON 对象）"},
-      {"WrongVersion", version2, "文件格式版本 2 无法读取（本程序读取版本 1）"},
+      {"WrongVersion", version3, "文件格式版本 3 无法读取（本程序读取版本 2）"},
       {"ForeignFormat", foreign, "这不是 Varnel 的运行文件"},
       {"NotAnObject", "[1, 2, 3]",
        "这不是 Varnel 的运行文件（不是有效的 JSON 对象）"},
       {"HugeNumber", hugeThreads, "“threads” 不是可用的整数"},
       {"OutOfRange", tooMany, "Buffer1 的容量不在 0 到 20 之间"},
   };
+  ASSERT_NE(version3, good);
   ASSERT_NE(hugeThreads, good);
   ASSERT_NE(tooMany, good);
   QTemporaryDir dir;

@@ -9,7 +9,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/app_language.h"
 #include "input_file_check.h"
+#include "protocol/protocol.h"
+#include "stage_route.h"
 
 namespace varnel::ui {
 
@@ -64,6 +67,59 @@ QJsonArray Array(const std::array<int, N>& values) {
   return a;
 }
 
+// "protocol": {"Put": ["P(Buffer1.emptySlots)", ...], ...}, each stage
+// optional (the standard order); "initial": {"Buffer1.fullSlots": 3, ...},
+// naming only the semaphores that do not start at their default.
+Protocol ParseProtocol(const QJsonObject& root) {
+  Protocol p = StandardProtocol();
+  const QJsonValue stages = root.value(QStringLiteral("protocol"));
+  if (!stages.isUndefined() && !stages.isObject())
+    throw Invalid{QCoreApplication::translate("Varnel", "“protocol” 应是对象")};
+  const QJsonObject stageObject = stages.toObject();
+  for (auto it = stageObject.begin(); it != stageObject.end(); ++it) {
+    std::optional<StageId> stage;
+    for (StageId s : kAllStages)
+      if (it.key() == QLatin1String(StageName(s))) stage = s;
+    if (!stage)
+      throw Invalid{
+          QCoreApplication::translate("Varnel", "协议里的阶段“%1”未知")
+              .arg(it.key())};
+    if (!it.value().isArray())
+      throw Invalid{
+          QCoreApplication::translate("Varnel", "“%1”的协议应是操作的列表")
+              .arg(it.key())};
+    const QJsonArray texts = it.value().toArray();
+    StageProtocol& ops = p.stage(*stage);
+    ops.operations.clear();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+      const std::string text = texts[i].toString().toStdString();
+      const auto op = texts[i].isString() ? ParseOperation(text) : std::nullopt;
+      if (!op)
+        throw Invalid{QString::fromStdString(
+            ProblemText(UnreadableOperation(*stage, static_cast<int>(i), text),
+                        CurrentLanguage()))};
+      ops.operations.push_back(*op);
+    }
+  }
+  const QJsonValue initial = root.value(QStringLiteral("initial"));
+  if (!initial.isUndefined() && !initial.isObject())
+    throw Invalid{QCoreApplication::translate("Varnel", "“initial” 应是对象")};
+  const QJsonObject initialObject = initial.toObject();
+  for (auto it = initialObject.begin(); it != initialObject.end(); ++it) {
+    const auto semaphore = ParseSemaphoreName(it.key().toStdString());
+    if (!semaphore)
+      throw Invalid{
+          QCoreApplication::translate("Varnel", "初值里的信号量“%1”未知")
+              .arg(it.key())};
+    const int value =
+        SmallInteger(it.value(), QStringLiteral("“%1”").arg(it.key()));
+    InitialValues& v = p.initial[static_cast<int>(semaphore->buffer)];
+    (semaphore->slots == SlotKind::kEmptySlots ? v.emptySlots : v.fullSlots) =
+        value;
+  }
+  return p;
+}
+
 RunScript Parse(const QByteArray& bytes) {
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
@@ -75,7 +131,8 @@ RunScript Parse(const QByteArray& bytes) {
     throw Invalid{
         QCoreApplication::translate("Varnel", "这不是 Varnel 的运行文件")};
   const QJsonValue version = root.value(QStringLiteral("version"));
-  if (!version.isDouble() || version.toDouble() != kRunFileVersion)
+  if (!version.isDouble() ||
+      (version.toDouble() != kRunFileVersion && version.toDouble() != 1))
     throw Invalid{QCoreApplication::translate(
                       "Varnel", "文件格式版本 %1 无法读取（本程序读取版本 %2）")
                       .arg(version.isDouble()
@@ -107,6 +164,13 @@ RunScript Parse(const QByteArray& bytes) {
   } else {
     throw Invalid{QCoreApplication::translate("Varnel", "输入方式未知")};
   }
+
+  // Version 1 knew no protocol: its runs follow the standard one.
+  if (version.toDouble() >= 2) script.config.protocol = ParseProtocol(root);
+  if (const auto problem =
+          Validate(script.config.protocol, script.config.capacities))
+    throw Invalid{
+        QString::fromStdString(ProblemText(*problem, CurrentLanguage()))};
 
   const QJsonValue commands = root.value(QStringLiteral("commands"));
   if (!commands.isArray())
@@ -166,10 +230,32 @@ QByteArray RunFileBytes(const RunScript& script) {
              QString::fromLatin1(replay::CommandName(c.command)));
     commands.append(o);
   }
+  QJsonObject protocol;
+  QJsonObject initial;
+  const Protocol& p = script.config.protocol;
+  for (StageId stage : kAllStages) {
+    QJsonArray ops;
+    for (const Operation& op : p.stage(stage).operations)
+      ops.append(QString::fromStdString(OperationText(op)));
+    protocol.insert(QLatin1String(StageName(stage)), ops);
+  }
+  for (BufferId b : kAllBuffers) {
+    const InitialValues& v = p.initial[static_cast<int>(b)];
+    if (v.emptySlots)
+      initial.insert(
+          QString::fromStdString(SemaphoreName(b, SlotKind::kEmptySlots)),
+          *v.emptySlots);
+    if (v.fullSlots)
+      initial.insert(
+          QString::fromStdString(SemaphoreName(b, SlotKind::kFullSlots)),
+          *v.fullSlots);
+  }
   QJsonObject root;
   root.insert(QStringLiteral("format"), QLatin1String(kFormat));
   root.insert(QStringLiteral("version"), kRunFileVersion);
   root.insert(QStringLiteral("config"), config);
+  root.insert(QStringLiteral("protocol"), protocol);
+  root.insert(QStringLiteral("initial"), initial);
   root.insert(QStringLiteral("commands"), commands);
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }

@@ -3,14 +3,19 @@
 // A run on the simulated clock as a small JSON file, so a teacher can hand
 // the same run to every student:
 //
-//   {"format": "varnel-run", "version": 1,
+//   {"format": "varnel-run", "version": 2,
 //    "config": {"threads": [6 ints], "pausesMs": [6 ints],
 //               "capacities": [4 ints], "input": "random" | "file",
 //               "inputBytes": "<base64>", "inputStart": int},
+//    "protocol": {"Put": ["P(Buffer1.emptySlots)", "lock(Buffer1)",
+//                         "transfer", ...], "Move1": [...], ...},
+//    "initial": {"Buffer1.fullSlots": 3, ...},
 //    "commands": [{"step": int, "ms": int, "command": "pause"}, ...]}
 //
-// Reading checks everything and refuses a bad or foreign file with the
-// reason, in words for the "提示" message.
+// "protocol" and "initial" may leave out what keeps its standard order or
+// default value; version-1 files, which have neither, run the standard
+// protocol. Reading checks everything and refuses a bad or foreign file
+// with the reason, in words for the "提示" message.
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +26,7 @@
 
 namespace varnel::ui {
 
-inline constexpr int kRunFileVersion = 1;
+inline constexpr int kRunFileVersion = 2;
 // Larger files are refused before they are read: a run file holds a few
 // commands and at most a small input file.
 inline constexpr qint64 kMaxRunFileBytes = 4 << 20;
