@@ -99,8 +99,8 @@ void RunControl::Start() {
     const std::string name = BufferName(id);
     // The protocol's initial values; one that a later change of capacity
     // left beyond the capacity starts at the capacity.
-    const auto initial = [&](SlotKind slots) {
-      return std::clamp(InitialValue(protocol, id, slots, b.capacity), 0,
+    const auto initial = [&](SlotKind slotKind) {
+      return std::clamp(InitialValue(protocol, id, slotKind, b.capacity), 0,
                         std::max(b.capacity, 0));
     };
     b.emptySlots = env_.CreateSemaphore(

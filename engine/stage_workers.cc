@@ -138,10 +138,10 @@ class StepRunner {
   }
 
   void Fault(ProtocolFault::Kind kind, int operation, BufferId buffer,
-             SlotKind slots = SlotKind::kEmptySlots) {
+             SlotKind slotKind = SlotKind::kEmptySlots) {
     if (!record_) return;
     record_->Fault(
-        {kind, stage_, ctx_.slot, operation, buffer, slots, env_.ClockMs()});
+        {kind, stage_, ctx_.slot, operation, buffer, slotKind, env_.ClockMs()});
   }
 
   void Do(int index, const Operation& op) {

@@ -127,7 +127,7 @@ std::optional<Operation> ParseOperation(std::string_view text) {
     std::string_view prefix;
     Kind kind;
   };
-  // Semaphore operations: "P(" or "V(" then "BufferN.slots)".
+  // Semaphore operations: "P(" or "V(" then "BufferN.slotKind)".
   for (const Shape& s :
        {Shape{"P(", Kind::kWaitFree}, Shape{"V(", Kind::kSignalFree}}) {
     const auto inner = Inside(text, s.prefix, ")");
@@ -135,10 +135,10 @@ std::optional<Operation> ParseOperation(std::string_view text) {
     const auto dot = inner->find('.');
     if (dot == std::string_view::npos) return std::nullopt;
     const auto buffer = ParseBufferName(inner->substr(0, dot));
-    const auto slots = ParseSlotName(inner->substr(dot + 1));
-    if (!buffer || !slots) return std::nullopt;
+    const auto slotKind = ParseSlotName(inner->substr(dot + 1));
+    if (!buffer || !slotKind) return std::nullopt;
     const bool wait = s.kind == Kind::kWaitFree;
-    const bool free = *slots == SlotKind::kEmptySlots;
+    const bool free = *slotKind == SlotKind::kEmptySlots;
     const Kind kind = wait ? (free ? Kind::kWaitFree : Kind::kWaitFilled)
                            : (free ? Kind::kSignalFree : Kind::kSignalFilled);
     return Op(kind, *buffer);
@@ -154,18 +154,18 @@ std::optional<Operation> ParseOperation(std::string_view text) {
   return std::nullopt;
 }
 
-std::string SemaphoreName(BufferId buffer, SlotKind slots) {
+std::string SemaphoreName(BufferId buffer, SlotKind slotKind) {
   return std::string(BufferName(buffer)) + "." +
-         std::string(kSlotNames[static_cast<int>(slots)]);
+         std::string(kSlotNames[static_cast<int>(slotKind)]);
 }
 
 std::optional<SemaphoreRef> ParseSemaphoreName(std::string_view text) {
   const auto dot = text.find('.');
   if (dot == std::string_view::npos) return std::nullopt;
   const auto buffer = ParseBufferName(text.substr(0, dot));
-  const auto slots = ParseSlotName(text.substr(dot + 1));
-  if (!buffer || !slots) return std::nullopt;
-  return SemaphoreRef{*buffer, *slots};
+  const auto slotKind = ParseSlotName(text.substr(dot + 1));
+  if (!buffer || !slotKind) return std::nullopt;
+  return SemaphoreRef{*buffer, *slotKind};
 }
 
 Protocol StandardProtocol() {
@@ -194,9 +194,9 @@ bool IsStandard(const Protocol& protocol, const BufferCapacities& capacities) {
 }
 
 std::int32_t InitialValue(const Protocol& protocol, BufferId buffer,
-                          SlotKind slots, std::int32_t capacity) {
+                          SlotKind slotKind, std::int32_t capacity) {
   const InitialValues& v = protocol.initial[static_cast<int>(buffer)];
-  if (slots == SlotKind::kEmptySlots) return v.emptySlots.value_or(capacity);
+  if (slotKind == SlotKind::kEmptySlots) return v.emptySlots.value_or(capacity);
   return v.fullSlots.value_or(0);
 }
 
@@ -238,12 +238,12 @@ std::optional<ProtocolProblem> Validate(const Protocol& protocol,
   for (BufferId b : kAllBuffers) {
     const InitialValues& v = protocol.initial[static_cast<int>(b)];
     const std::int32_t capacity = capacities[static_cast<int>(b)];
-    for (SlotKind slots : {SlotKind::kEmptySlots, SlotKind::kFullSlots}) {
+    for (SlotKind slotKind : {SlotKind::kEmptySlots, SlotKind::kFullSlots}) {
       const auto& value =
-          slots == SlotKind::kEmptySlots ? v.emptySlots : v.fullSlots;
+          slotKind == SlotKind::kEmptySlots ? v.emptySlots : v.fullSlots;
       if (value && (*value < 0 || *value > capacity)) {
         return ProtocolProblem{.kind = PK::kInitialOutOfRange,
-                               .semaphore = {b, slots},
+                               .semaphore = {b, slotKind},
                                .value = *value,
                                .capacity = capacity};
       }
@@ -312,7 +312,7 @@ std::string ProblemText(const ProtocolProblem& p, Language language) {
                       " are allowed.";
     case PK::kInitialOutOfRange: {
       const std::string name =
-          SemaphoreName(p.semaphore.buffer, p.semaphore.slots);
+          SemaphoreName(p.semaphore.buffer, p.semaphore.slotKind);
       return zh ? name + " 的初值 " + Number(p.value) + " 超出范围 0～" +
                       Number(p.capacity) + "。"
                 : "The initial value " + Number(p.value) + " of " + name +

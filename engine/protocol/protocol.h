@@ -65,10 +65,10 @@ struct StageProtocol {
 enum class SlotKind : std::uint8_t { kEmptySlots, kFullSlots };
 
 // "Buffer1.emptySlots", "Buffer4.fullSlots".
-std::string SemaphoreName(BufferId buffer, SlotKind slots);
+std::string SemaphoreName(BufferId buffer, SlotKind slotKind);
 struct SemaphoreRef {
   BufferId buffer;
-  SlotKind slots;
+  SlotKind slotKind;
   bool operator==(const SemaphoreRef&) const = default;
 };
 std::optional<SemaphoreRef> ParseSemaphoreName(std::string_view text);
@@ -115,7 +115,7 @@ bool IsStandard(const Protocol& protocol, const BufferCapacities& capacities);
 
 // The initial value a semaphore starts a run with.
 std::int32_t InitialValue(const Protocol& protocol, BufferId buffer,
-                          SlotKind slots, std::int32_t capacity);
+                          SlotKind slotKind, std::int32_t capacity);
 
 // Why a protocol cannot run. `stage` and `index` (0-based) name the
 // operation for the operation kinds; `semaphore` and `value` the initial

@@ -47,8 +47,8 @@ struct ProtocolFault {
   int slot = 0;       // the worker's thread slot (Move1 #slot+1)
   int operation = 0;  // its index in the stage's protocol
   BufferId buffer = BufferId::Buffer1;
-  SlotKind slots = SlotKind::kEmptySlots;  // for kRefusedSignal
-  std::int32_t clockMs = 0;                // Env::ClockMs() when it happened
+  SlotKind slotKind = SlotKind::kEmptySlots;  // for kRefusedSignal
+  std::int32_t clockMs = 0;                   // Env::ClockMs() when it happened
   bool operator==(const ProtocolFault&) const = default;
 };
 

@@ -67,7 +67,7 @@ std::string CheckSeed(std::uint64_t seed) {
   Ledger ledger;
   std::set<port::WorkerId> getters;
   for (int slot = 0; slot < setup.threads[5]; ++slot)
-    getters.insert(rig.state.stage(StageId::Get).threads.slots[slot].handle);
+    getters.insert(rig.state.stage(StageId::Get).threads.threadSlots[slot].handle);
 
   for (int second = 1; second <= kSeconds; ++second) {
     rig.env.RunFor(1000);

@@ -31,7 +31,7 @@ void UsePreset(PipelineRig& rig, const char* name) {
 }
 
 port::WorkerId Worker(PipelineRig& rig, StageId stage, int slot = 0) {
-  return rig.state.stage(stage).threads.slots[slot].handle;
+  return rig.state.stage(stage).threads.threadSlots[slot].handle;
 }
 
 // Where a worker of the run stands, as the layer reports it.

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/app_language.h"
+#include "settings/app_language.h"
 #include "input_file_check.h"
 #include "protocol/protocol.h"
 #include "stage_route.h"
@@ -114,8 +114,8 @@ Protocol ParseProtocol(const QJsonObject& root) {
     const int value =
         SmallInteger(it.value(), QStringLiteral("“%1”").arg(it.key()));
     InitialValues& v = p.initial[static_cast<int>(semaphore->buffer)];
-    (semaphore->slots == SlotKind::kEmptySlots ? v.emptySlots : v.fullSlots) =
-        value;
+    (semaphore->slotKind == SlotKind::kEmptySlots ? v.emptySlots
+                                                  : v.fullSlots) = value;
   }
   return p;
 }
