@@ -222,18 +222,20 @@ TEST(ProtocolRunTest, UnlockedMove1NotesItsItemWhenItsTransferBegins) {
   ExpectEndLeavesNoWorker(rig);
 }
 
-// Get gives Buffer4 a free place twice per item. Move3 (pausing 10 s)
-// takes one place for its first item at 10000; Get takes it 10500..11000
-// and gives back two: the first fills Buffer4's free places to their
-// maximum, the second is refused.
+// Get gives Buffer4 a free place twice per item. Move1 fills Buffer2 (two
+// places) by 1500; Move3, pausing 5 s, takes one of Buffer4's places for
+// its first item at 5000 and hands it on at 5500; Get takes it 5500..6000
+// and gives back two places: the first fills Buffer4's free places to
+// their maximum, the second is refused.
 TEST(ProtocolRunTest, GetSignallingTwiceIsRefusedAtTheMaximum) {
   PipelineRig rig;
   UsePreset(rig, "Get 多做一次 V(Buffer4.emptySlots)");
+  rig.SetCapacities({10, 2, 10, 10});
   rig.SetThreads({1, 1, 0, 1, 0, 1});
-  rig.SetSpeeds({0, 0, 0, 10'000, 0, 0});
+  rig.SetSpeeds({0, 0, 0, 5000, 0, 0});
   rig.control.Start();
 
-  rig.env.RunFor(10'999);
+  rig.env.RunFor(5999);
   EXPECT_TRUE(Findings(rig).faults.empty());
   EXPECT_EQ(rig.Units(rig.Buf(BufferId::Buffer4).emptySlots), 9);
   rig.env.RunFor(1);
@@ -241,7 +243,7 @@ TEST(ProtocolRunTest, GetSignallingTwiceIsRefusedAtTheMaximum) {
   ASSERT_EQ(f.faults.size(), 1u);
   EXPECT_EQ(f.faults[0],
             (ProtocolFault{FK::kRefusedSignal, StageId::Get, 0, 5,
-                           BufferId::Buffer4, SlotKind::kEmptySlots, 11'000}));
+                           BufferId::Buffer4, SlotKind::kEmptySlots, 6000}));
   EXPECT_EQ(rig.Units(rig.Buf(BufferId::Buffer4).emptySlots), 10);
   // The layer records the refusal as an event of its own.
   const port::EventBatch batch = rig.env.DrainEvents();
