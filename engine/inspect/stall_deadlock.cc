@@ -33,7 +33,7 @@ std::optional<SemaphoreRef> RefOf(const port::ObjectTag& tag) {
 }
 
 bool Signals(const StageProtocol& p, const SemaphoreRef& s) {
-  const OperationKind v = s.slots == SlotKind::kEmptySlots
+  const OperationKind v = s.slotKind == SlotKind::kEmptySlots
                               ? OperationKind::kSignalFree
                               : OperationKind::kSignalFilled;
   return std::any_of(p.operations.begin(), p.operations.end(),
@@ -238,7 +238,7 @@ ProtocolStall WaitGraph::Find() const {
         lacking.push_back(st);
     if (lacking.empty()) continue;
     MissingSignal& m =
-        missing[{static_cast<int>(ref.buffer), static_cast<int>(ref.slots)}];
+        missing[{static_cast<int>(ref.buffer), static_cast<int>(ref.slotKind)}];
     m.stages = lacking;
     m.semaphore = ref;
     if (std::find(m.waiting.begin(), m.waiting.end(), w.stage) ==

@@ -258,7 +258,7 @@ std::string StageList(const std::vector<StageId>& stages, Language language) {
 
 // "Move3 的协议里没有 V(Buffer4.fullSlots)：Get 永远得不到数据。"
 std::string MissingSentence(const MissingSignal& m, Language language) {
-  const bool full = m.semaphore.slots == SlotKind::kFullSlots;
+  const bool full = m.semaphore.slotKind == SlotKind::kFullSlots;
   const std::string v = OperationText(
       {full ? OperationKind::kSignalFilled : OperationKind::kSignalFree,
        m.semaphore.buffer});

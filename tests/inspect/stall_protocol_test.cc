@@ -187,7 +187,7 @@ std::vector<std::string> ProtocolNotation(const StallAnalysis& a) {
   }
   for (const inspect::MissingSignal& m : a.missingSignals) {
     std::string line = "missing V(" +
-                       SemaphoreName(m.semaphore.buffer, m.semaphore.slots) +
+                       SemaphoreName(m.semaphore.buffer, m.semaphore.slotKind) +
                        ") in";
     for (StageId s : m.stages) line += std::string(" ") + StageName(s);
     line += " |";

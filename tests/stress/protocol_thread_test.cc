@@ -24,6 +24,7 @@
 #include "protocol_random.h"
 #include "run_control.h"
 #include "run_dialogs.h"
+#include "scaled_sleep_clock.h"
 #include "stage_route.h"
 #include "view_binding.h"
 #include "window_pump.h"
@@ -90,11 +91,10 @@ class QuietDialogs final : public RunDialogs {
 class ThreadRun {
  public:
   ThreadRun(const RandomPipeline& setup, const Protocol& protocol)
-      : env_(std::make_unique<port::ThreadEnv>()),
+      : env_(testing::MakeScaledThreadEnv(kSleepScale)),
         dialogs_(state_),
         control_(std::make_unique<RunControl>(state_, *env_, view_, dialogs_)),
         pump_(std::make_unique<WindowPump>(*env_)) {
-    env_->SetSleepScale(kSleepScale);
     BindWindowControls(state_);
     for (int i = 0; i < kBufferCount; ++i)
       state_.buffers[i].capacity = setup.capacities[i];
