@@ -554,8 +554,8 @@ Please choose a readable regular text file.</translation>
         <translation>Thread inspector</translation>
     </message>
     <message>
-        <source>运行文件 (*.varnel-run.json *.json)</source>
-        <translation>Run files (*.varnel-run.json *.json)</translation>
+        <source>运行文件 (*.varnel-run.json)</source>
+        <translation>Run files (*.varnel-run.json)</translation>
     </message>
     <message>
         <source>%1：%2

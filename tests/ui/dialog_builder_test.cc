@@ -33,6 +33,7 @@
 #include "builder/up_down.h"
 #include "main_templates.h"
 #include "run_dialog_templates.h"
+#include "scoped_scale.h"
 
 namespace varnel::ui {
 namespace {
@@ -472,6 +473,44 @@ TEST(BrowseEditTest, BrowsePutsTheChosenFullPathIn) {
   EXPECT_EQ(startDir, QFileInfo(self).absolutePath());
   ASSERT_EQ(chosen.count(), 1);
   EXPECT_EQ(edit.text(), QFileInfo(self).absoluteFilePath());
+}
+
+// The file dialog opens wide enough for a path of 70 characters in its name
+// field, whole, at 100 % and at 200 %; where the screen is too narrow for
+// that (the test screen is 800 px wide), as wide as the screen allows.
+TEST(BrowseEditTest, TheFileDialogHasRoomForAPath) {
+  const QString path = QStringLiteral(
+      "/home/student/worksheets/synchronisation/week-05/items-for-the-put.txt");
+  ASSERT_EQ(path.size(), 70);
+  for (int percent : {100, 200}) {
+    SCOPED_TRACE(percent);
+    varnel::testing::ScopedScale scale(percent);
+    BrowseEdit::SetUseNativeDialog(false);
+    BrowseEdit edit;
+    edit.setText(QCoreApplication::applicationFilePath());
+    int nameWidth = 0;
+    int pathWidth = 0;
+    QRect frame;
+    QRect screen;
+    QTimer::singleShot(0, [&] {
+      auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dlg, nullptr);
+      auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      nameWidth = name->contentsRect().width();
+      pathWidth = name->fontMetrics().horizontalAdvance(path);
+      frame = dlg->frameGeometry();
+      screen = dlg->screen()->availableGeometry();
+      QMetaObject::invokeMethod(dlg, "reject");
+    });
+    edit.Browse();
+    EXPECT_TRUE(nameWidth >= pathWidth ||
+                frame.width() >= screen.width() * 85 / 100)
+        << "name field " << nameWidth << " px for a path of " << pathWidth
+        << " px, dialog " << frame.width() << " of " << screen.width();
+    EXPECT_TRUE(screen.contains(frame))
+        << frame.width() << " x " << frame.height();
+  }
 }
 
 TEST(BrowseEditTest, EnterEmitsEnterPressed) {

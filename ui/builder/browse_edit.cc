@@ -10,6 +10,7 @@
 #include <QPixmap>
 
 #include "accessible_names.h"
+#include "builder/file_dialog_room.h"
 #include "builder/source_text.h"
 
 namespace varnel::ui {
@@ -77,6 +78,7 @@ void BrowseEdit::Browse() {
   if (!useNativeDialog_)
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   if (!file.isEmpty()) dialog.selectFile(file);
+  GiveRoomForPaths(dialog);
   if (dialog.exec() != QDialog::Accepted) return;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return;

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "builder/file_dialog_room.h"
 #include "builder/message_box.h"
 #include "builder/source_text.h"
 #include "inspect/stall_explanation.h"
@@ -264,6 +265,7 @@ void InspectorWindow::ExportTrace() {
   dialog.setNameFilter(tr("跟踪文件 (*.json)"));
   dialog.setDefaultSuffix(QStringLiteral("json"));
   dialog.selectFile(QStringLiteral("varnel-trace.json"));
+  GiveRoomForPaths(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return;
   const QString path = dialog.selectedFiles().first();

@@ -6,6 +6,7 @@
 #include <QFileSystemModel>
 #include <QPushButton>
 
+#include "builder/file_dialog_room.h"
 #include "builder/message_box.h"
 #include "builder/source_text.h"
 #include "report/run_report.h"
@@ -75,6 +76,7 @@ void ResultsDialog::SaveReport() {
   QWidget* owner = parentWidget();
   QFileDialog dialog(owner);
   SetUpReportSaveDialog(dialog, name);
+  GiveRoomForPaths(dialog);
   if (dialog.exec() != QDialog::Accepted) return;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return;

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "builder/file_dialog_room.h"
 #include "builder/message_box.h"
 #include "builder/source_text.h"
 #include "simulation/simulation_control.h"
@@ -40,7 +41,7 @@ QString NamesKeptWhole(QString text) {
 
 QString FileDialogFilter() {
   return QCoreApplication::translate("Varnel",
-                                     "运行文件 (*.varnel-run.json *.json)");
+                                     "运行文件 (*.varnel-run.json)");
 }
 
 }  // namespace
@@ -192,6 +193,7 @@ void SimulationPanel::SaveRun() {
   dialog.setNameFilter(FileDialogFilter());
   dialog.setDefaultSuffix(QStringLiteral("json"));
   dialog.selectFile(QStringLiteral("run.varnel-run.json"));
+  GiveRoomForPaths(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return;
   if (const auto failure = simulation_.Save(dialog.selectedFiles().first()))
@@ -204,6 +206,7 @@ void SimulationPanel::LoadRun() {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setNameFilter(FileDialogFilter());
+  GiveRoomForPaths(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return;
   if (const auto failure = simulation_.Load(dialog.selectedFiles().first()))
