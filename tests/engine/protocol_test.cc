@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "protocol/protocol.h"
+#include "stage_route.h"
 
 namespace varnel::testing {
 namespace {
@@ -380,6 +381,38 @@ TEST(ProtocolTest, PresetsOfTheClassicMistakes) {
   EXPECT_EQ(
       InitialValue(initial->protocol, B::Buffer1, SlotKind::kFullSlots, 10), 3);
   EXPECT_EQ(FindPreset("Move1 不加锁 "), nullptr);
+}
+
+}  // namespace
+}  // namespace varnel::testing
+
+namespace varnel::testing {
+namespace {
+
+// The standard protocol and each stage's route (what the stall explanation
+// and the stress checks read) say the same: the route's waits before the
+// transfer, its give-backs after it, in the same order.
+TEST(ProtocolTest, StandardProtocolIsTheRouteOfEveryStage) {
+  const auto asOperation = [](const RouteObject& o, bool wait) {
+    switch (o.kind) {
+      case port::ObjectKind::kFreePlaces:
+        return Operation{wait ? K::kWaitFree : K::kSignalFree, o.buffer};
+      case port::ObjectKind::kFilledPlaces:
+        return Operation{wait ? K::kWaitFilled : K::kSignalFilled, o.buffer};
+      default:
+        return Operation{wait ? K::kLock : K::kUnlock, o.buffer};
+    }
+  };
+  for (StageId stage : kAllStages) {
+    StageProtocol fromRoute;
+    for (const RouteObject& o : RouteOf(stage).Waits())
+      fromRoute.operations.push_back(asOperation(o, true));
+    fromRoute.operations.push_back({K::kTransfer, B::Buffer1});
+    for (const RouteObject& o : RouteOf(stage).GiveBacks())
+      fromRoute.operations.push_back(asOperation(o, false));
+    EXPECT_EQ(Texts(StandardStageProtocol(stage)), Texts(fromRoute))
+        << StageName(stage);
+  }
 }
 
 }  // namespace
