@@ -23,11 +23,17 @@
 //    call is discarded. From the moment Stop returns the worker changes
 //    nothing more. Its thread is joined later, and at the latest by the
 //    Env's destructor, without the window thread blocking on a busy worker.
+//    This holds wherever it waits, also for ever (workers that wait for
+//    each other's locks).
 //
 // Semaphores count from 0 to their maximum; a give-back beyond the maximum
 // is refused (Release returns false) and the count stays within it. Mutexes
-// are owned by the worker that took them, are not owned when created, and
-// only the owner can give them back.
+// are owned by the worker that took them and are not owned when created.
+// Taken again by its owner, a mutex is owned once more without a wait, and
+// is free again only once given back as often as it was taken. Only the
+// owner can give it back. A refused give-back (a semaphore at its maximum,
+// a mutex the caller does not own) changes nothing and is recorded
+// (kRefused).
 //
 // View calls. CallOnWindowThread hands a call to the window thread and
 // returns once it has been carried out there. The window thread carries out
@@ -126,7 +132,8 @@ struct ObjectTag {
 };
 
 // What a worker holds: units of a semaphore taken and not yet given back,
-// or a mutex it owns (units 1).
+// or a mutex it owns (units: how often it has taken it and not yet given
+// it back).
 struct Holding {
   ObjectId object = kNoObject;
   int units = 0;
@@ -153,7 +160,9 @@ struct LockInfo {
   WorkerId owner = kNoWorker;
   ObjectId id = kNoObject;
   ObjectTag tag;
-  // Freed and handed to `owner`, which has not run since.
+  // How often `owner` has taken it and not yet given it back.
+  int count = 0;
+  // Freed and handed to `owner`, which has not run since (count 0).
   bool handedOver = false;
   std::vector<WorkerId> waiters;  // in the order they will be served
 };
@@ -191,12 +200,14 @@ enum class EventKind : std::uint8_t {
   kWorkerCreated,  // value: group, detail: slot
   kActivity,       // detail: the new Activity
   kBlock,          // detail: the new Block; object: what it waits for
-  kTook,           // object: the semaphore or mutex taken
-  kGaveBack,       // object: the semaphore given a unit or the mutex freed
-  kRefused,        // object: a give-back that was refused
-  kCallPosted,     // a view call became pending; its worker waits (kViewCall)
-  kCallDone,       // the worker saw it carried out and runs again
-  kCallDropped,    // Stop discarded it
+  // value, for these three: a semaphore's count after the event; a mutex's
+  // count of its owner (0: free).
+  kTook,         // object: the semaphore or mutex taken
+  kGaveBack,     // object: the semaphore given a unit or the mutex given back
+  kRefused,      // object: a give-back that was refused
+  kCallPosted,   // a view call became pending; its worker waits (kViewCall)
+  kCallDone,     // the worker saw it carried out and runs again
+  kCallDropped,  // Stop discarded it
   kSuspended,
   kResumed,
   kStopped,
@@ -251,9 +262,11 @@ class Env {
   virtual void Wait(Semaphore& s) = 0;
   // Gives one unit back; refused (false) when `s` is at its maximum.
   virtual bool Release(Semaphore& s) = 0;
-  // Returns once the calling worker owns `m`.
+  // Returns once the calling worker owns `m` (once more, at once, if it
+  // owns it already).
   virtual void Wait(Mutex& m) = 0;
-  // Gives up ownership; refused (false) when the caller does not own `m`.
+  // Gives back one taking of `m`, freeing it after the last; refused
+  // (false) when the caller does not own `m`.
   virtual bool Release(Mutex& m) = 0;
   // Carries out `call` on the window thread; returns when it is done.
   virtual void CallOnWindowThread(const std::function<void()>& call) = 0;

@@ -127,9 +127,9 @@ bool EnvCore::Ready(const WorkerRecord& w) const {
     case Block::kSemaphore:
       return w.sem->count_ > 0;
     case Block::kMutex:
-      // Or handed to it by the scheduler.
+      // Or handed to it by the scheduler, or its own already.
       return w.mutex->owner_ == kNoWorker ||
-             (w.woken && w.mutex->owner_ == w.id);
+             (w.mutex->owner_ == w.id && (w.woken || w.mutex->count_ > 0));
     case Block::kViewCall:
       return w.call->done;
     case Block::kIo:
@@ -179,20 +179,18 @@ void EnvCore::AddHolding(WorkerRecord& w, ObjectId object) {
   w.holds.push_back({object, 1});
 }
 
-void EnvCore::DropUnit(WorkerRecord& w, const Semaphore& s) {
-  const auto drop = [&](ObjectId object) {
-    for (auto it = w.holds.begin(); it != w.holds.end(); ++it) {
-      if (it->object != object) continue;
-      if (--it->units == 0) w.holds.erase(it);
-      return true;
-    }
-    return false;
-  };
-  if (!drop(s.id_) && s.partner_ != kNoObject) drop(s.partner_);
+bool EnvCore::DropHolding(WorkerRecord& w, ObjectId object) {
+  for (auto it = w.holds.begin(); it != w.holds.end(); ++it) {
+    if (it->object != object) continue;
+    if (--it->units == 0) w.holds.erase(it);
+    return true;
+  }
+  return false;
 }
 
-void EnvCore::DropLock(WorkerRecord& w, ObjectId object) {
-  std::erase_if(w.holds, [&](const Holding& h) { return h.object == object; });
+void EnvCore::DropUnit(WorkerRecord& w, const Semaphore& s) {
+  if (!DropHolding(w, s.id_) && s.partner_ != kNoObject)
+    DropHolding(w, s.partner_);
 }
 
 void EnvCore::Sleep(int ms) {
@@ -251,9 +249,12 @@ void EnvCore::Wait(Mutex& m) {
     w.mutex.reset();
     throw;
   }
+  // Free, handed to it, or its own already: then it owns it once more and
+  // is to give it back as often.
   m.owner_ = w.id;
+  ++m.count_;
   AddHolding(w, m.id_);
-  Record(EventKind::kTook, w.id, m.id_);
+  Record(EventKind::kTook, w.id, m.id_, m.count_);
   w.mutex.reset();
 }
 
@@ -262,12 +263,14 @@ bool EnvCore::Release(Mutex& m) {
   mu_.AssertHeld();
   Checkpoint(w);
   if (m.owner_ != w.id) {
-    Record(EventKind::kRefused, w.id, m.id_);
+    Record(EventKind::kRefused, w.id, m.id_, m.count_);
     return false;
   }
+  --m.count_;
+  DropHolding(w, m.id_);
+  Record(EventKind::kGaveBack, w.id, m.id_, m.count_);
+  if (m.count_ > 0) return true;  // taken more often than given back yet
   m.owner_ = kNoWorker;
-  DropLock(w, m.id_);
-  Record(EventKind::kGaveBack, w.id, m.id_);
   scheduler_->Available(*this, &m);
   return true;
 }

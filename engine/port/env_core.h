@@ -197,7 +197,8 @@ class EnvCore : public Env {
   void AddHolding(WorkerRecord& w, ObjectId object) REQUIRES(mu_);
   // Gives back a unit of `s` or of its partner, whichever `w` holds.
   void DropUnit(WorkerRecord& w, const Semaphore& s) REQUIRES(mu_);
-  void DropLock(WorkerRecord& w, ObjectId object) REQUIRES(mu_);
+  // Takes one unit off what `w` holds of `object`; false if it holds none.
+  bool DropHolding(WorkerRecord& w, ObjectId object) REQUIRES(mu_);
   // Records an event stamped `nowUs` (a reading of the clock the caller
   // has already taken), or now when -1.
   void Record(EventKind kind, WorkerId worker, ObjectId object = kNoObject,

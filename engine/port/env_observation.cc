@@ -62,12 +62,14 @@ Snapshot EnvCore::InspectLocked() {
     LockInfo info;
     info.name = m->name();
     info.owner = m->owner_;
+    info.count = m->count_;
     info.id = m->id_;
     info.tag = m->tag_;
     for (const WorkerRecord* w : byArrival) {
       if (w->block != Block::kMutex || w->mutex != m) continue;
       if (w->id == m->owner_) {
-        info.handedOver = true;  // handed to it; it has not run since
+        // Handed to it and it has not run since, or it takes it again.
+        info.handedOver = m->count_ == 0;
         continue;
       }
       info.waiters.push_back(w->id);

@@ -136,6 +136,7 @@ std::string Snapshot::ToString() const {
   for (const LockInfo& l : locks) {
     out << "  lock " << l.name << " owner " << l.owner;
     if (l.handedOver) out << " (handed over)";
+    if (l.count > 1) out << " (taken " << l.count << " times)";
     waiters(l.waiters);
     out << "\n";
   }

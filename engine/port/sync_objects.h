@@ -59,7 +59,11 @@ class Mutex : public std::enable_shared_from_this<Mutex> {
  private:
   friend class EnvCore;
   friend class FreeRunningScheduler;
-  WorkerId owner_ = kNoWorker;  // under the Env's layer lock
+  // Both under the Env's layer lock. `count_` is how often `owner_` has
+  // taken it and not given it back: 0 while free, and also while handed to
+  // a waiter that has not taken it yet.
+  WorkerId owner_ = kNoWorker;
+  int count_ = 0;
   const ObjectId id_;
   const std::string name_;
   const ObjectTag tag_;

@@ -156,7 +156,7 @@ struct EventModel {
         break;
       case EventKind::kGaveBack:
         if (isLock) {
-          owners[e.object] = kNoWorker;
+          if (e.value == 0) owners[e.object] = kNoWorker;  // taken as often
           Hold(h, e.object, -1);
         } else {
           counts[e.object] = e.value;
