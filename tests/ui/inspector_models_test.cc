@@ -9,6 +9,7 @@
 
 #include "inspector/models/buffer_table_model.h"
 #include "inspector/models/fill_table_model.h"
+#include "inspector/models/item_step_table_model.h"
 #include "inspector/models/stage_table_model.h"
 #include "inspector/models/thread_table_model.h"
 
@@ -169,6 +170,47 @@ TEST(InspectorModelsTest, FillsListEveryBufferWithItsCapacity) {
                                  {"Buffer2", "0.00", ""},
                                  {"Buffer3", "0.00", "5"},
                                  {"Buffer4", "0.00", ""}}));
+}
+
+// Item 5 of a run on the simulated clock (times in milliseconds): put
+// into Buffer1 at 0.250 s, taken out at 10.708 s after 10.458 s there,
+// put into Buffer2 at once. Its wait is told to the millisecond.
+TEST(InspectorModelsTest, AnItemsWaitIsAsPreciseAsItsTimes) {
+  const auto event = [](std::int64_t ms, port::EventKind kind,
+                        port::WorkerId worker, int value, std::uint64_t item,
+                        std::uint8_t detail = 0) {
+    port::Event e;
+    e.time = ms;
+    e.kind = kind;
+    e.worker = worker;
+    e.value = value;
+    e.item = item;
+    e.detail = detail;
+    return e;
+  };
+  port::EventBatch batch;
+  batch.unitUs = 1000;
+  batch.events = {
+      event(0, port::EventKind::kWorkerCreated, 1, 0, 0, 0),
+      event(0, port::EventKind::kWorkerCreated, 2, 1, 0, 0),
+      event(250, port::EventKind::kItemEntered, 1, 0, 5),
+      event(10'708, port::EventKind::kItemLeft, 2, 0, 5),
+      event(10'708, port::EventKind::kItemEntered, 2, 1, 5),
+  };
+  inspect::RunHistory history;
+  history.Consume(batch);
+  const inspect::ItemHistory* item = history.FindItem(5);
+  ASSERT_NE(item, nullptr);
+  ItemStepTableModel model;
+  model.Show(history, item);
+  ASSERT_EQ(model.rowCount(), 4);
+  EXPECT_EQ(model.text(1, 0).toStdString(), "0.250 秒");
+  EXPECT_EQ(model.text(1, 2).toStdString(), "放入 Buffer1");
+  EXPECT_EQ(model.text(2, 0).toStdString(), "10.708 秒");
+  EXPECT_EQ(model.text(2, 2).toStdString(), "从 Buffer1 取出");
+  EXPECT_EQ(model.text(2, 3).toStdString(), "10.458 秒");
+  EXPECT_EQ(model.text(3, 2).toStdString(), "放入 Buffer2");
+  EXPECT_EQ(model.text(3, 3).toStdString(), "");
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST_F(InspectorWindowTest, ChoosingAnEntryInABufferListShowsItsPath) {
             (std::vector<std::vector<std::string>>{
                 {"0.000 秒", "Put #1", "生成", ""},
                 {"0.000 秒", "Put #1", "放入 Buffer1", ""},
-                {"1.000 秒", "Move1 #1", "从 Buffer1 取出", "1.0 秒"},
+                {"1.000 秒", "Move1 #1", "从 Buffer1 取出", "1.000 秒"},
                 {"1.000 秒", "Move1 #1", "放入 Buffer2", ""},
             }));
 }

@@ -9,11 +9,14 @@ QString MillisecondsText(double ms) {
       .arg(QString::number(ms, 'f', 1));
 }
 
+QString SecondsText(std::int64_t us) {
+  return QCoreApplication::translate("Varnel", "%1 秒")
+      .arg(QString::number(static_cast<double>(us) / 1e6, 'f', 3));
+}
+
 QString SecondsSinceStartText(const inspect::RunHistory& history,
                               std::int64_t us) {
-  return QCoreApplication::translate("Varnel", "%1 秒")
-      .arg(QString::number(static_cast<double>(us - history.startUs()) / 1e6,
-                           'f', 3));
+  return SecondsText(us - history.startUs());
 }
 
 }  // namespace varnel::ui

@@ -12,6 +12,8 @@ namespace varnel::ui {
 
 // "250.0 毫秒"
 QString MillisecondsText(double ms);
+// "10.458 秒": a span of the run, to the millisecond its times have.
+QString SecondsText(std::int64_t us);
 // "1.500 秒": the moment `us` of the run `history`, from its start.
 QString SecondsSinceStartText(const inspect::RunHistory& history,
                               std::int64_t us);

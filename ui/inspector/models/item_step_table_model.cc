@@ -1,6 +1,5 @@
 #include "inspector/models/item_step_table_model.h"
 
-#include "inspect/inspector_rows.h"
 #include "inspector/figure_texts.h"
 #include "stage_route.h"
 
@@ -14,8 +13,7 @@ ItemStepTableModel::ItemStepTableModel(QObject* parent)
                      parent) {}
 
 void ItemStepTableModel::Show(const inspect::RunHistory& h,
-                              const inspect::ItemHistory* item,
-                              Language language) {
+                              const inspect::ItemHistory* item) {
   if (!item) {
     SetRowCount(0);
     return;
@@ -37,8 +35,8 @@ void ItemStepTableModel::Show(const inspect::RunHistory& h,
     } else {
       what = item->taken && i + 1 == steps ? tr("从 %1 取走").arg(buffer)
                                            : tr("从 %1 取出").arg(buffer);
-      waited = QString::fromStdString(
-          inspect::DurationText(s.timeUs - enteredUs, language));
+      // As precise as the times it lies between.
+      waited = SecondsText(s.timeUs - enteredUs);
     }
     SetRow(i + 1,
            {SecondsSinceStartText(h, s.timeUs),

@@ -6,7 +6,6 @@
 
 #include "inspect/run_history.h"
 #include "inspector/models/text_table_model.h"
-#include "text_language.h"
 
 namespace varnel::ui {
 
@@ -18,7 +17,7 @@ class ItemStepTableModel final : public TextTableModel {
 
   // The steps of `item` of the run `history`; no rows without an item.
   void Show(const inspect::RunHistory& history,
-            const inspect::ItemHistory* item, Language language);
+            const inspect::ItemHistory* item);
 };
 
 }  // namespace varnel::ui

@@ -97,7 +97,7 @@ void ItemsPage::Redraw(const inspect::RunHistory& h) {
   while (heldItems_->count() > n) delete heldItems_->takeItem(n);
 
   const inspect::ItemHistory* item = h.FindItem(shownItem_);
-  model_->Show(h, item, CurrentLanguage());
+  model_->Show(h, item);
   if (!item) {
     itemSummary_->setText(shownItem_ == 0
                               ? tr("选择一个数据项，查看它的经历。")
