@@ -25,7 +25,7 @@ enum class InputFileProblem {
 
 struct InputFileCheck {
   InputFileProblem problem = InputFileProblem::kNone;
-  int error = 0;  // errno of the failed call, for kCannotOpen
+  int error = 0;  // the system's error number (errno, GetLastError)
 
   bool ok() const { return problem == InputFileProblem::kNone; }
 };

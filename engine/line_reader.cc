@@ -1,14 +1,11 @@
 #include "line_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <limits>
+
+#include "port/os/regular_file.h"
 
 namespace varnel {
 
@@ -19,46 +16,16 @@ constexpr std::size_t kChunkBytes = 64 * 1024;
 
 std::atomic<LineReaderForTesting> g_reader{nullptr};
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-bool IsRegular(const struct stat& st) {
-  return S_ISREG(st.st_mode);
-}
-
-// pread that goes on after a signal; -1 on an error.
-ssize_t ReadAt(int fd, char* into, std::size_t n, std::int64_t at) {
-  for (;;) {
-    const ssize_t got = ::pread(fd, into, n, static_cast<off_t>(at));
-    if (got >= 0 || errno != EINTR) return got;
-  }
-}
-
 }  // namespace
 
 LineRead ReadLineAt(const std::string& path, std::int64_t pos) {
   LineRead none{std::string(), pos};
   if (pos < 0 || pos > kLastOffset || path.empty()) return none;
-  // Looked at before opening: opening a FIFO or a device may wait, or do
-  // something to the device. Looked at again after opening, in case the
-  // path was replaced in between.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !IsRegular(st)) return none;
-  FileDescriptor fd(
-      ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (fd.get() < 0) return none;
-  if (::fstat(fd.get(), &st) != 0 || !IsRegular(st)) return none;
+  // Only a regular file is opened: a FIFO or a device may wait, or do
+  // something to the device.
+  const std::unique_ptr<port::os::RegularFile> file =
+      port::os::RegularFile::Open(path);
+  if (file == nullptr) return none;
 
   // The bytes of a line: its text, a CR and the LF; the last of them may
   // lie at offset 2^31 - 1 at most. One byte more than that shows a line
@@ -75,8 +42,8 @@ LineRead ReadLineAt(const std::string& path, std::int64_t pos) {
     if (room <= 0) break;
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::int64_t>(room, kChunkBytes));
-    const ssize_t got = ReadAt(fd.get(), chunk, want,
-                               pos + static_cast<std::int64_t>(raw.size()));
+    const std::int64_t got =
+        file->ReadAt(chunk, want, pos + static_cast<std::int64_t>(raw.size()));
     if (got < 0) return none;  // a read error
     if (got == 0) break;       // the end of the file
     std::size_t take = static_cast<std::size_t>(got);
@@ -87,9 +54,9 @@ LineRead ReadLineAt(const std::string& path, std::int64_t pos) {
     // A line longer than one chunk: the file's size bounds what is left
     // to read, and reserving it keeps a long line from being held twice
     // while the string grows.
-    if (!sawLineFeed && !reserved && st.st_size > pos) {
+    if (!sawLineFeed && !reserved && file->size() > pos) {
       raw.reserve(static_cast<std::size_t>(
-          std::min<std::int64_t>(st.st_size - pos, rawLimit + 1)));
+          std::min<std::int64_t>(file->size() - pos, rawLimit + 1)));
       reserved = true;
     }
     raw.append(chunk, take);

@@ -1,10 +1,9 @@
 #include "text_decoding.h"
 
-#include <iconv.h>
-
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
+
+#include "port/os/gbk_converter.h"
 
 namespace varnel {
 
@@ -12,45 +11,23 @@ namespace {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
-std::atomic<ConverterOpener> converterOpener{&iconv_open};
+std::atomic<bool> converterMissing{false};
 
-// One iconv conversion descriptor, closed on scope exit. Some systems ship
-// the GBK tables separately, so a converter may be missing (available()).
+// The system's converter, or one that is not available while a test plays
+// a system without GBK.
 class Converter {
  public:
-  Converter(const char* to, const char* from)
-      : cd_(converterOpener.load()(to, from)) {}
-  ~Converter() {
-    if (available()) iconv_close(cd_);
+  explicit Converter(port::os::GbkConverter::Direction direction)
+      : system_(direction) {}
+  bool available() const {
+    return !converterMissing.load() && system_.available();
   }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  bool available() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Converts as much of `in` as it can; returns false at a byte sequence it
-  // cannot convert (errno tells EILSEQ or EINVAL), leaving `in` there.
   bool Convert(std::string_view& in, std::string& out) {
-    while (!in.empty()) {
-      char buffer[4096];
-      char* src = const_cast<char*>(in.data());
-      std::size_t srcLeft = in.size();
-      char* dst = buffer;
-      std::size_t dstLeft = sizeof buffer;
-      const std::size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-      const int err = errno;
-      out.append(buffer, static_cast<std::size_t>(dst - buffer));
-      in.remove_prefix(in.size() - srcLeft);
-      if (rc == static_cast<std::size_t>(-1) && err != E2BIG) {
-        errno = err;
-        return false;
-      }
-    }
-    return true;
+    return system_.Convert(in, out);
   }
 
  private:
-  iconv_t cd_;
+  port::os::GbkConverter system_;
 };
 
 bool IsGbkLead(unsigned char c) {
@@ -126,7 +103,7 @@ bool IsValidUtf8(std::string_view s) {
 
 std::string DecodeLine(std::string_view bytes) {
   if (IsValidUtf8(bytes)) return std::string(bytes);
-  Converter gbk("UTF-8", "GBK");
+  Converter gbk(port::os::GbkConverter::Direction::kToUtf8);
   if (!gbk.available()) return ReplaceGbkCharacters(bytes);
   std::string out;
   out.reserve(bytes.size() * 3 / 2);
@@ -138,7 +115,7 @@ std::string DecodeLine(std::string_view bytes) {
 }
 
 std::string EncodeGbk(std::string_view utf8) {
-  Converter gbk("GBK", "UTF-8");
+  Converter gbk(port::os::GbkConverter::Direction::kFromUtf8);
   if (!gbk.available()) throw EncodingError("no converter from UTF-8 to GBK");
   std::string out;
   if (!gbk.Convert(utf8, out))
@@ -146,8 +123,8 @@ std::string EncodeGbk(std::string_view utf8) {
   return out;
 }
 
-ConverterOpener SetConverterOpenerForTesting(ConverterOpener opener) {
-  return converterOpener.exchange(opener);
+bool SetGbkConverterMissingForTesting(bool missing) {
+  return converterMissing.exchange(missing);
 }
 
 }  // namespace varnel

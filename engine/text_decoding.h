@@ -4,8 +4,6 @@
 // the program's text into code page 936 for the run report. The process
 // locale is never consulted or changed.
 
-#include <iconv.h>
-
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,10 +27,9 @@ struct EncodingError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// For tests only: how a converter is opened, in iconv_open's form (returns
-// (iconv_t)-1 when there is none). A test swaps it to play a system without
-// GBK; the previous opener is returned so the test can put it back.
-using ConverterOpener = iconv_t (*)(const char* toCode, const char* fromCode);
-ConverterOpener SetConverterOpenerForTesting(ConverterOpener opener);
+// For tests only: while `missing` is true the program behaves as on a
+// system without a GBK converter. Returns the previous setting so the test
+// can put it back.
+bool SetGbkConverterMissingForTesting(bool missing);
 
 }  // namespace varnel

@@ -1,48 +1,12 @@
 #include "port/blocking_signal.h"
 
-#if defined(__linux__)
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <ctime>
+#if defined(VARNEL_WAIT_ON_WORD)
+#include "port/os/wait_word.h"
 #endif
 
 namespace varnel::port {
 
-#if defined(__linux__)
-
-namespace {
-
-// Sleeps while `*word` is `expected`, at most until `deadline` on the
-// monotonic clock (the steady clock's); returns on a wake-up, a signal, a
-// changed word or the deadline, and the caller looks again.
-void FutexWait(std::atomic<int>* word, int expected,
-               BlockingSignal::TimePoint deadline) {
-  timespec at{};
-  timespec* atp = nullptr;
-  if (deadline != BlockingSignal::TimePoint::max()) {
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        deadline.time_since_epoch())
-                        .count();
-    at.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-    at.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-    atp = &at;
-  }
-  // FUTEX_WAIT_BITSET takes an absolute time; without FUTEX_CLOCK_REALTIME
-  // it is on CLOCK_MONOTONIC, the steady clock's.
-  syscall(SYS_futex, reinterpret_cast<int*>(word),
-          FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG, expected, atp, nullptr,
-          FUTEX_BITSET_MATCH_ANY);
-}
-
-void FutexWakeOne(std::atomic<int>* word) {
-  syscall(SYS_futex, reinterpret_cast<int*>(word),
-          FUTEX_WAKE | FUTEX_PRIVATE_FLAG, 1, nullptr, nullptr, 0);
-}
-
-}  // namespace
+#if defined(VARNEL_WAIT_ON_WORD)
 
 bool BlockingSignal::AcquireUntil(TimePoint deadline) {
   for (;;) {
@@ -61,7 +25,7 @@ bool BlockingSignal::AcquireUntil(TimePoint deadline) {
       if (s == kSet) continue;  // a unit came meanwhile: take it
       return false;
     }
-    FutexWait(&state_, kWaited, deadline);
+    os::WaitWhileWordIs(&state_, kWaited, deadline);
   }
 }
 
@@ -72,7 +36,7 @@ bool BlockingSignal::TryAcquire() {
 
 void BlockingSignal::Release() {
   if (state_.exchange(kSet, std::memory_order_release) == kWaited)
-    FutexWakeOne(&state_);
+    os::WakeOneWaiter(&state_);
 }
 
 #else

@@ -9,8 +9,9 @@
 // of the window thread: with two busy threads beside it, the pipeline
 // without hold ran sixty times slower than on this signal.
 //
-// On Linux it is one word and a futex, so a hand-over costs one system call
-// on each side and none when nobody waits. A mutex and condition variable
+// It is one word and the system's wait on it (a futex on Linux,
+// WaitOnAddress on Windows), so a hand-over costs one system call on each
+// side and none when nobody waits. A mutex and condition variable
 // would cost a third: glibc marks the mutex of a condition variable
 // contended for whoever comes back from the wait, so the waiter's own unlock
 // afterwards wakes nobody in a system call of its own.
@@ -24,7 +25,9 @@
 #include <atomic>
 #include <chrono>
 
-#if !defined(__linux__)
+#if defined(__linux__) || defined(_WIN32)
+#define VARNEL_WAIT_ON_WORD 1
+#else
 #include <condition_variable>
 #include <mutex>
 #endif
@@ -49,7 +52,7 @@ class BlockingSignal final {
   void Release();
 
  private:
-#if defined(__linux__)
+#if defined(VARNEL_WAIT_ON_WORD)
   // kEmpty, kSet, or kWaited: empty, and the waiter may sleep on the word.
   enum : int { kEmpty = 0, kSet = 1, kWaited = 2 };
   std::atomic<int> state_{kEmpty};

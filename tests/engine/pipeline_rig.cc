@@ -158,20 +158,11 @@ std::vector<port::WorkerId> PipelineRig::TableWorkers() {
   return out;
 }
 
-namespace {
-
-iconv_t NoConverter(const char*, const char*) {
-  errno = EINVAL;  // what iconv_open says for a conversion it does not know
-  return reinterpret_cast<iconv_t>(-1);
-}
-
-}  // namespace
-
 GbkConverterMissing::GbkConverterMissing()
-    : previous_(SetConverterOpenerForTesting(&NoConverter)) {}
+    : previous_(SetGbkConverterMissingForTesting(true)) {}
 
 GbkConverterMissing::~GbkConverterMissing() {
-  SetConverterOpenerForTesting(previous_);
+  SetGbkConverterMissingForTesting(previous_);
 }
 
 ScratchDir::ScratchDir() {

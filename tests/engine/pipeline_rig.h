@@ -157,7 +157,7 @@ class GbkConverterMissing {
   GbkConverterMissing& operator=(const GbkConverterMissing&) = delete;
 
  private:
-  ConverterOpener previous_;
+  bool previous_;
 };
 
 // A scratch directory removed when the test ends.

@@ -9,6 +9,10 @@
 // CAP_DAC_READ_SEARCH from the thread's effective set and raises them again
 // at the end. Without root nothing changes: mode bits already apply.
 
+#if defined(_WIN32)
+#include "special_files_windows.h"
+#else
+
 #include <linux/capability.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -67,3 +71,5 @@ inline bool MakeSocket(const std::string& path) {
 }
 
 }  // namespace varnel::testing
+
+#endif  // !_WIN32

@@ -5,8 +5,6 @@
 // where it was, so the line is read once it can be.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +22,7 @@
 #include "run_control.h"
 #include "run_dialogs.h"
 #include "special_files.h"
+#include "stress_setup.h"
 #include "stress_view.h"
 #include "text_decoding.h"
 #include "view_binding.h"
@@ -37,24 +36,10 @@ namespace fs = std::filesystem;
 constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::int64_t kFiftyMegabytes = 50ll * 1024 * 1024;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern =
-        (fs::temp_directory_path() / "varnel-input-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
+// Paths are UTF-8 text, as the program keeps them, on every system.
 void WriteFile(const std::string& path, const std::string& bytes,
                std::ios::openmode mode = std::ios::trunc) {
-  std::ofstream out(path, std::ios::binary | mode);
+  std::ofstream out(fs::u8path(path), std::ios::binary | mode);
   out << bytes;
   ASSERT_TRUE(out.good()) << path;
 }
@@ -284,7 +269,84 @@ const FileCase kCases[] = {
      {"a", "", ""},
      {2, 2, 2},
      1,
-     [](const std::string& path) { fs::remove(path); }},
+     [](const std::string& path) { fs::remove(fs::u8path(path)); }},
+    // A folder and a name with Chinese characters, as a user's may be.
+    {"AFolder",
+     [](const std::string& dir) { return dir; },
+     {"", ""},
+     {0, 0},
+     kNoChange,
+     nullptr},
+    {"ChineseName",
+     [](const std::string& dir) {
+       const std::string path = dir + "/输入 文件.txt";
+       WriteFile(path, "甲\nb\n");
+       return path;
+     },
+     {"甲", "b", ""},
+     {4, 6, 6},
+     kNoChange,
+     nullptr},
+#if defined(_WIN32)
+    // What is not a regular file reads as ended, and opening it never
+    // waits: a named pipe nobody writes to, the device names every folder
+    // has, a file another program holds for itself.
+    {"ANamedPipeWithNoWriter",
+     [](const std::string&) {
+       static testing::NamedPipe pipe;  // for the whole test program
+       return pipe.ok() ? pipe.path() : std::string();
+     },
+     {"", ""},
+     {0, 0},
+     kNoChange,
+     nullptr},
+    {"TheNulDevice",
+     [](const std::string&) { return std::string("NUL"); },
+     {"", ""},
+     {0, 0},
+     kNoChange,
+     nullptr},
+    {"TheConsoleInAFolder",
+     [](const std::string& dir) { return dir + "/CON"; },
+     {"", ""},
+     {0, 0},
+     kNoChange,
+     nullptr},
+    {"ASerialPortWithExtension",
+     [](const std::string& dir) { return dir + "/COM1.txt"; },
+     {"", ""},
+     {0, 0},
+     kNoChange,
+     nullptr},
+    {"ADeviceByItsPath",
+     [](const std::string&) { return std::string("\\\\.\\COM1"); },
+     {"", ""},
+     {0, 0},
+     kNoChange,
+     nullptr},
+    {"HeldByAnotherProgram",
+     [](const std::string& dir) {
+       const std::string path = dir + "/held.txt";
+       WriteFile(path, "a\nb\n");
+       static std::unique_ptr<testing::HeldExclusively> held;
+       held = std::make_unique<testing::HeldExclusively>(path);
+       return held->ok() ? path : std::string();
+     },
+     {"", ""},
+     {0, 0},
+     kNoChange,
+     nullptr},
+    // Checked again at every read: a file replaced by a folder of its name.
+    {"ReplacedByAFolder",
+     Bytes("a\nb\n"),
+     {"a", "", ""},
+     {2, 2, 2},
+     1,
+     [](const std::string& path) {
+       fs::remove(fs::u8path(path));
+       fs::create_directory(fs::u8path(path));
+     }},
+#else
     // What is not a regular file reads as ended, and opening it never
     // waits: a FIFO without a writer, endless devices, a socket.
     {"AFifoWithNoWriter",
@@ -327,6 +389,7 @@ const FileCase kCases[] = {
        fs::remove(path);
        testing::MakeFifo(path);
      }},
+#endif
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInputFileTest, ::testing::ValuesIn(kCases),
@@ -396,6 +459,7 @@ TEST(BadInputFile, FiftyMegabyteLineIsOneWholeItem) {
   EXPECT_EQ(items[2], "");
 }
 
+#if !defined(_WIN32)
 // A file the user may not read gives nothing, like a missing one (root
 // is made an ordinary reader for the run).
 TEST(BadInputFile, AnUnreadableFileReadsAsEnded) {
@@ -409,6 +473,8 @@ TEST(BadInputFile, AnUnreadableFileReadsAsEnded) {
   EXPECT_EQ(run.Items(), (std::vector<std::string>{"", ""}));
   EXPECT_EQ(run.pos(), 0);
 }
+
+#endif
 
 // A line of 64 MiB is read whole; a line one byte longer is where the file
 // ends for the run, and nothing behind it is read.

@@ -3,7 +3,9 @@
 // stays open, and neither the settings dialog nor a run follows.
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <QFile>
 #include <QLineEdit>
@@ -28,13 +30,14 @@ using testing::ModalScript;
 const QString kTitle = QStringLiteral("选择方式");
 
 QString WriteFile(const QString& dir, const char* name) {
-  const QString path = dir + QLatin1Char('/') + QLatin1String(name);
+  const QString path = dir + QLatin1Char('/') + QString::fromUtf8(name);
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return QString();
   f.write("a\n");
   return path;
 }
 
+#if !defined(_WIN32)
 QString Link(const QString& dir, const QString& target) {
   const QString path = dir + QStringLiteral("/link");
   return ::symlink(QFile::encodeName(target).constData(),
@@ -42,6 +45,7 @@ QString Link(const QString& dir, const QString& target) {
              ? path
              : QString();
 }
+#endif
 
 struct RefusalCase {
   const char* name;
@@ -67,10 +71,44 @@ const RefusalCase kRefusals[] = {
        return WriteFile(d, "f.txt") + QStringLiteral("/x");
      },
      "文件不存在"},
+#if !defined(_WIN32)
     {"BrokenLink",
      [](const QString& d) { return Link(d, d + QStringLiteral("/none")); },
      "文件不存在"},
+#endif
     {"Directory", [](const QString& d) { return d; }, "这是一个文件夹"},
+    {"MissingWithAChineseName",
+     [](const QString& d) { return d + QStringLiteral("/没有 这个.txt"); },
+     "文件不存在"},
+#if defined(_WIN32)
+    {"NamedPipe",
+     [](const QString&) {
+       static varnel::testing::NamedPipe pipe;  // for the whole program
+       return pipe.ok() ? QString::fromStdString(pipe.path()) : QString();
+     },
+     "这是一个管道（FIFO）"},
+    {"NulDevice", [](const QString&) { return QStringLiteral("NUL"); },
+     "这是一个设备"},
+    {"ConsoleInAFolder",
+     [](const QString& d) { return d + QStringLiteral("/con"); },
+     "这是一个设备"},
+    {"SerialPort", [](const QString&) { return QStringLiteral("COM1"); },
+     "这是一个设备"},
+    {"SerialPortWithExtension",
+     [](const QString& d) { return d + QStringLiteral("/COM1.txt"); },
+     "这是一个设备"},
+    // A program that opened its document for itself alone: the system's
+    // error number (32, a sharing violation) names the reason.
+    {"HeldByAnotherProgram",
+     [](const QString& d) {
+       static std::unique_ptr<varnel::testing::HeldExclusively> held;
+       const QString path = WriteFile(d, "held.txt");
+       held = std::make_unique<varnel::testing::HeldExclusively>(
+           path.toStdString());
+       return held->ok() ? path : QString();
+     },
+     "无法打开（错误 32）"},
+#else
     {"Fifo",
      [](const QString& d) {
        const QString path = d + QStringLiteral("/fifo");
@@ -98,6 +136,7 @@ const RefusalCase kRefusals[] = {
                                                                   : QString();
      },
      "没有读取它的权限", true},
+#endif
 };
 
 // The step of "选择方式" that picks 指定文件, types `path` and confirms.
@@ -117,9 +156,11 @@ TEST(InputFileRefusalTest, NamesTheFileAndTheReasonAndStaysOpen) {
     if (c.reason) {
       ASSERT_FALSE(path.isEmpty()) << "could not make the file";
     }
+#if !defined(_WIN32)
     std::unique_ptr<varnel::testing::WithoutReadOverride> ordinaryReader;
     if (c.dropReadOverride)
       ordinaryReader = std::make_unique<varnel::testing::WithoutReadOverride>();
+#endif
 
     PipelineState state;
     state.inputFilePath = "earlier.txt";
@@ -140,7 +181,12 @@ TEST(InputFileRefusalTest, NamesTheFileAndTheReasonAndStaysOpen) {
 TEST(InputFileRefusalTest, TakesAReadableRegularFileAndALinkToOne) {
   QTemporaryDir dir;
   const QString file = WriteFile(dir.path(), "items.txt");
-  for (const QString& path : {file, Link(dir.path(), file)}) {
+  const QString chinese = WriteFile(dir.path(), "输入 项目.txt");
+#if defined(_WIN32)
+  for (const QString& path : {file, chinese}) {
+#else
+  for (const QString& path : {file, chinese, Link(dir.path(), file)}) {
+#endif
     SCOPED_TRACE(path.toStdString());
     PipelineState state;
     QtRunDialogs dialogs(state);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -175,7 +176,8 @@ TEST_F(InputSourceDialogTest, FileModeTakesABrowsedPath) {
       .OnDialog(kSettingsTitle, CloseSettings)
       .OnNotice(LetsGo());
   ShowAsStart(script);
-  EXPECT_EQ(state.inputFilePath, items.toStdString());
+  // In the system's own form: backslashes on Windows.
+  EXPECT_EQ(state.inputFilePath, QDir::toNativeSeparators(items).toStdString());
 }
 
 TEST_F(InputSourceDialogTest, CancelWithholdsTheStart) {

@@ -4,8 +4,10 @@
 #include "report/run_report.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +91,11 @@ TEST(RunReportTest, DefaultNameComesFromTheLocalTime) {
 
 // Runs `fn` with the permissions of an ordinary user: root passes every
 // permission check, so a test that needs one to fail drops to "nobody".
+#if defined(_WIN32)
+void AsOrdinaryUser(const std::function<void()>& fn) {
+  fn();  // no case needs it on Windows
+}
+#else
 void AsOrdinaryUser(const std::function<void()>& fn) {
   const bool root = geteuid() == 0;
   if (root) {
@@ -99,6 +106,7 @@ void AsOrdinaryUser(const std::function<void()>& fn) {
     ASSERT_EQ(seteuid(0), 0);
   }
 }
+#endif
 
 struct FailureCase {
   const char* name;
@@ -122,6 +130,21 @@ TEST(RunReportTest, FailuresNameTheFileAndTheReasonAndKeepWhatWasThere) {
          return dir + QStringLiteral("/missing/report.txt");
        },
        false, "文件夹不存在"},
+#if defined(_WIN32)
+      // Read-only is an attribute of the file on Windows.
+      {"a read-only file",
+       [&oldContent](const QString& dir) {
+         const QString path = dir + QStringLiteral("/report.txt");
+         QFile f(path);
+         f.open(QIODevice::WriteOnly);
+         f.write(oldContent);
+         f.close();
+         f.setPermissions(QFile::ReadOwner | QFile::ReadUser |
+                          QFile::ReadOther);
+         return path;
+       },
+       false, "没有写入权限"},
+#else
       {"a full disk",
        [](const QString&) { return QStringLiteral("/dev/full"); }, false,
        "磁盘空间不足"},
@@ -149,6 +172,7 @@ TEST(RunReportTest, FailuresNameTheFileAndTheReasonAndKeepWhatWasThere) {
          return path;
        },
        true, "没有写入权限"},
+#endif
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,6 +215,7 @@ TEST(RunReportTest, FailuresNameTheFileAndTheReasonAndKeepWhatWasThere) {
     QFile::setPermissions(
         dir.path() + QStringLiteral("/locked"),
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
   }
 }
 
@@ -205,10 +230,9 @@ TEST(RunReportTest, NoGbkConverterIsAFailureThatKeepsTheExistingFile) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(oldContent);
   }
-  const ConverterOpener previous = SetConverterOpenerForTesting(
-      [](const char*, const char*) { return reinterpret_cast<iconv_t>(-1); });
+  const bool previous = SetGbkConverterMissingForTesting(true);
   const std::optional<QString> failure = SaveRunReport(path, SampleFigures());
-  SetConverterOpenerForTesting(previous);
+  SetGbkConverterMissingForTesting(previous);
 
   ASSERT_TRUE(failure.has_value());
   EXPECT_TRUE(failure->startsWith(QStringLiteral("无法保存文件“") + path))
@@ -220,6 +244,9 @@ TEST(RunReportTest, NoGbkConverterIsAFailureThatKeepsTheExistingFile) {
             QStringList());
 }
 
+#if !defined(_WIN32)
+// Both need the file-size limit of the process, which Windows does not
+// have.
 TEST(RunReportTest, AWriteThatFailsHalfwayLeavesTheExistingFileIntact) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("report.txt"));
@@ -309,6 +336,8 @@ TEST(RunReportTest, AWritableFileInAReadOnlyFolderIsRewrittenInPlace) {
     EXPECT_EQ(Leftovers(folder, {QStringLiteral("report.txt")}), QStringList());
   }
 }
+
+#endif  // !_WIN32
 
 }  // namespace
 }  // namespace varnel::ui

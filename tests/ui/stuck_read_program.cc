@@ -3,7 +3,11 @@
 // named by its argument, waits until a worker is inside that read, prints
 // "closing" and closes its window. The closing test times what follows.
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QLineEdit>
@@ -28,10 +32,14 @@ int g_never[2] = {-1, -1};  // a pipe whose write end stays open
 
 varnel::LineRead ReadThatNeverReturns(const std::string&, std::int64_t pos) {
   g_inRead = true;
+#if defined(_WIN32)
+  for (;;) Sleep(INFINITE);
+#else
   char byte;
   while (::read(g_never[0], &byte, 1) != 0) {
   }
   return {std::string(), pos};
+#endif
 }
 
 varnel::ui::MainWindow* MainWindow() {
@@ -43,7 +51,11 @@ varnel::ui::MainWindow* MainWindow() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+  if (argc < 2) return 2;
+#else
   if (argc < 2 || ::pipe(g_never) != 0) return 2;
+#endif
   const QString input = QString::fromLocal8Bit(argv[1]);
   varnel::SetLineReaderForTesting(&ReadThatNeverReturns);
   varnel::ui::VarnelApplication::ConfigureBeforeConstruction();

@@ -1,6 +1,10 @@
 #include "report/run_report.h"
 
+#if defined(_WIN32)
+#include <winerror.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,12 +31,26 @@ struct KnownReason {
   int error;
   const char* text;
 };
+constexpr char kNoWritePermission[] = "没有写入权限";
+constexpr char kIsFolder[] = "这是一个文件夹，不是文件";
+#if defined(_WIN32)
+// Qt words a failed call on Windows with the text of its Win32 error.
+constexpr KnownReason kKnownReasons[] = {
+    {ERROR_DISK_FULL, "磁盘空间不足"},
+    {ERROR_HANDLE_DISK_FULL, "磁盘空间不足"},
+    {ERROR_WRITE_PROTECT, "文件系统是只读的"},
+    {ERROR_ACCESS_DENIED, kNoWritePermission},
+    {ERROR_PATH_NOT_FOUND, "文件夹不存在"},
+    {ERROR_DIRECTORY, "文件夹不存在"},
+};
+#else
 constexpr KnownReason kKnownReasons[] = {
     {ENOSPC, "磁盘空间不足"},    {EDQUOT, "磁盘空间不足"},
-    {EROFS, "文件系统是只读的"}, {EACCES, "没有写入权限"},
-    {EPERM, "没有写入权限"},     {ENOENT, "文件夹不存在"},
-    {ENOTDIR, "文件夹不存在"},   {EISDIR, "这是一个文件夹，不是文件"},
+    {EROFS, "文件系统是只读的"}, {EACCES, kNoWritePermission},
+    {EPERM, kNoWritePermission}, {ENOENT, "文件夹不存在"},
+    {ENOTDIR, "文件夹不存在"},   {EISDIR, kIsFolder},
 };
+#endif
 
 // Qt reports a failed call with the system's text for its error number
 // (qt_error_string); that text identifies the number again.
@@ -95,9 +113,15 @@ std::optional<QString> SaveRunReport(const QString& path, const RunFigures& f) {
 
   // Said in the program's words before Qt says it in its own.
   const QFileInfo info(path);
-  if (info.isDir()) return FailureText(path, qt_error_string(EISDIR));
+  if (info.isDir()) return FailureText(path, QString::fromUtf8(kIsFolder));
+#if defined(_WIN32)
+  // A read-only file: Windows keeps it as the file's attribute.
+  if (info.exists() && info.isFile() && !info.isWritable())
+    return FailureText(path, QString::fromUtf8(kNoWritePermission));
+#else
   if (info.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
     return FailureText(path, qt_error_string(errno));
+#endif
 
   // A device or pipe cannot be replaced by a renamed file (and must not
   // be: the name would stop being the device), so it is written directly.

@@ -1,0 +1,2 @@
+# The Windows build measures the engine's figures only (throughput and
+# overhead); the window benchmarks drive an X server.
