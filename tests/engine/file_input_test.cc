@@ -274,7 +274,7 @@ TEST(FileRunTest, MissingFileThenLateFileThenAppendedLines) {
   EXPECT_EQ(rig.List(BufferId::Buffer1), (Items{"", "", "", "one", "", ""}));
   EXPECT_EQ(rig.state.fileReadPos, 4);
 
-  std::ofstream(rig.dialogs.path, std::ios::app) << "two\n";
+  std::ofstream(rig.dialogs.path, std::ios::app | std::ios::binary) << "two\n";
   ASSERT_TRUE(placedReaches(9));
   Items placed = rig.List(BufferId::Buffer1);
   EXPECT_EQ(Items(placed.begin() + 6, placed.end()), (Items{"two", "", ""}));

@@ -153,11 +153,26 @@ void PrintTo(const FileCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+#if defined(_WIN32)
+// The file another program holds during a case, let go at its end.
+std::unique_ptr<testing::HeldExclusively> g_held;
+#endif
+
 class BadInputFileTest : public ::testing::TestWithParam<FileCase> {};
+
+// Lets go of what a case holds before its folder is removed.
+struct ReleaseHeldFiles {
+  ~ReleaseHeldFiles() {
+#if defined(_WIN32)
+    g_held.reset();
+#endif
+  }
+};
 
 TEST_P(BadInputFileTest, GivesTheExpectedItemsAndReadPositions) {
   const FileCase& c = GetParam();
   TempDir dir;
+  const ReleaseHeldFiles release;
   const std::string path = c.make(dir.path());
   FileRun run(path);
   std::vector<std::int64_t> positions;
@@ -328,9 +343,8 @@ const FileCase kCases[] = {
      [](const std::string& dir) {
        const std::string path = dir + "/held.txt";
        WriteFile(path, "a\nb\n");
-       static std::unique_ptr<testing::HeldExclusively> held;
-       held = std::make_unique<testing::HeldExclusively>(path);
-       return held->ok() ? path : std::string();
+       g_held = std::make_unique<testing::HeldExclusively>(path);
+       return g_held->ok() ? path : std::string();
      },
      {"", ""},
      {0, 0},

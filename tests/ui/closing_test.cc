@@ -34,6 +34,7 @@ TEST(ClosingTest, EndsWithinTwoSecondsWhileAWorkerIsStuckInARead) {
          program.state() == QProcess::Running) {
     program.waitForReadyRead(1000);
     out += program.readAllStandardOutput();
+    out.replace("\r\n", "\n");  // Windows ends a printed line with CR LF
   }
   ASSERT_TRUE(out.contains("closing\n")) << out.toStdString();
 

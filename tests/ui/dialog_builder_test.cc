@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -472,7 +473,9 @@ TEST(BrowseEditTest, BrowsePutsTheChosenFullPathIn) {
   edit.Browse();
   EXPECT_EQ(startDir, QFileInfo(self).absolutePath());
   ASSERT_EQ(chosen.count(), 1);
-  EXPECT_EQ(edit.text(), QFileInfo(self).absoluteFilePath());
+  // In the system's own form: backslashes on Windows.
+  EXPECT_EQ(edit.text(),
+            QDir::toNativeSeparators(QFileInfo(self).absoluteFilePath()));
 }
 
 // The file dialog opens wide enough for a path of 70 characters in its name
