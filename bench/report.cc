@@ -84,8 +84,12 @@ void AddMissedGoals(int n) {
 }
 
 double LoadAverage() {
+#if defined(_WIN32)
+  return 0.0;  // Windows keeps no load average
+#else
   double load[1] = {0};
   return getloadavg(load, 1) == 1 ? load[0] : 0.0;
+#endif
 }
 
 bool WarnIfLoaded() {

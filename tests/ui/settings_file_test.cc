@@ -3,11 +3,13 @@
 // file: start-up reads the defaults and never waits on it.
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -110,7 +112,11 @@ void PrintTo(const NotAFile& k, std::ostream* os) {
 }
 
 bool MakeFifo(const QString& path) {
+#if defined(_WIN32)
+  return false;  // Windows has no FIFO in a folder
+#else
   return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+#endif
 }
 bool MakeFolder(const QString& path) {
   return QDir().mkpath(path);
@@ -145,9 +151,11 @@ bool ReadsWithin(std::chrono::seconds bound, const QString& path,
     finished->set_value();
   }).detach();
   if (done.wait_for(bound) == std::future_status::ready) return true;
+#if !defined(_WIN32)
   const int fd =
       ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
   if (fd >= 0) ::close(fd);
+#endif
   return false;
 }
 

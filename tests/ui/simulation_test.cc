@@ -193,6 +193,26 @@ TEST_F(SimulationTest, AReplayOrALoadStartsTheHistoryAfresh) {
       EXPECT_TRUE(held.insert(item).second) << "item " << item << " twice";
 }
 
+// A run on the simulated clock gives the same report, byte for byte, on
+// every system: the bytes below were written by the Linux build (GBK, CR LF
+// line ends), and the Windows build must write them too.
+TEST_F(SimulationTest, TheReportOfASimulatedRunHasTheKnownBytes) {
+  h.SetThreadCounts({2, 1, 2, 1, 1, 2});
+  h.SetSpeeds({300, 700, 0, 1100, 900, 500});
+  ASSERT_TRUE(sim.SetMode(SimulationControl::Mode::kSimulatedClock));
+  h.Click(kStartButton);
+  FastForward(20'000);
+  h.Click(kPauseButton);
+  FastForward(25'000);
+  h.Click(kContinueButton);
+  FastForward(40'000);
+  h.Click(kEndButton);
+  QFile known(QStringLiteral(VARNEL_TEST_DATA "/simulated_run_report.txt"));
+  ASSERT_TRUE(known.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QByteArray::fromStdString(RunReportBytes(FiguresOf(h.state))),
+            known.readAll());
+}
+
 // One Put thread without a pause, alone: its first steps as the code of a
 // Put transfer takes them.
 TEST_F(SimulationTest, SingleStepsAreToldInWords) {
