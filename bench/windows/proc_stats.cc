@@ -3,6 +3,7 @@
 #include "proc_stats.h"
 
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <psapi.h>
 
 namespace varnel::bench {

@@ -18,12 +18,13 @@ class NamedPipe {
  public:
   NamedPipe() {
     static std::atomic<int> serial{0};
-    path_ = "\\\\.\\pipe\\varnel-test-" + std::to_string(GetCurrentProcessId()) +
-            "-" + std::to_string(serial++);
+    path_ = "\\\\.\\pipe\\varnel-test-" +
+            std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(serial++);
     const std::wstring wide(path_.begin(), path_.end());
-    handle_ = CreateNamedPipeW(wide.c_str(), PIPE_ACCESS_OUTBOUND,
-                               PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
-                               nullptr);
+    handle_ =
+        CreateNamedPipeW(wide.c_str(), PIPE_ACCESS_OUTBOUND,
+                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
   }
   ~NamedPipe() {
     if (ok()) CloseHandle(handle_);
@@ -44,9 +45,9 @@ class HeldExclusively {
  public:
   explicit HeldExclusively(const std::string& path) {
     const std::wstring wide = std::filesystem::u8path(path).wstring();
-    handle_ = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                          nullptr);
+    handle_ =
+        CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   ~HeldExclusively() {
     if (ok()) CloseHandle(handle_);

@@ -33,7 +33,8 @@ bool GbkConverter::Convert(std::string_view& in, std::string& out) {
     std::size_t srcLeft = in.size();
     char* dst = buffer;
     std::size_t dstLeft = sizeof buffer;
-    const std::size_t rc = iconv(Descriptor(handle_), &src, &srcLeft, &dst, &dstLeft);
+    const std::size_t rc =
+        iconv(Descriptor(handle_), &src, &srcLeft, &dst, &dstLeft);
     const int err = errno;
     out.append(buffer, static_cast<std::size_t>(dst - buffer));
     in.remove_prefix(in.size() - srcLeft);

@@ -53,8 +53,9 @@ bool IsReservedDeviceName(std::wstring_view path) {
   leaf = leaf.substr(0, leaf.find(L'.'));
   while (!leaf.empty() && leaf.back() == L' ') leaf.remove_suffix(1);
   std::wstring upper(leaf);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](wchar_t c) {
+    return static_cast<wchar_t>(std::towupper(c));
+  });
   static constexpr std::array<std::wstring_view, 6> kPlain = {
       L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
   if (std::find(kPlain.begin(), kPlain.end(), upper) != kPlain.end())
@@ -97,7 +98,8 @@ FileLook FromHandle(HANDLE h) {
   switch (GetFileType(h)) {
     case FILE_TYPE_DISK: {
       BY_HANDLE_FILE_INFORMATION info{};
-      if (!GetFileInformationByHandle(h, &info)) return FromError(GetLastError());
+      if (!GetFileInformationByHandle(h, &info))
+        return FromError(GetLastError());
       return FromAttributes(info.dwFileAttributes);
     }
     case FILE_TYPE_CHAR:
@@ -115,7 +117,8 @@ FileLook OpenIfRegular(const std::string& path, HANDLE* opened) {
   *opened = INVALID_HANDLE_VALUE;
   const std::wstring wide = WideFromUtf8(path);
   if (wide.empty()) return {FileLook::kMissing, ERROR_INVALID_NAME};
-  if (const FileLook::Kind k = DeviceNamespaceKind(wide); k != FileLook::kRegular)
+  if (const FileLook::Kind k = DeviceNamespaceKind(wide);
+      k != FileLook::kRegular)
     return {k, 0};
   if (IsReservedDeviceName(wide)) return {FileLook::kDevice, 0};
 
@@ -126,10 +129,10 @@ FileLook OpenIfRegular(const std::string& path, HANDLE* opened) {
       look.kind != FileLook::kRegular)
     return look;
 
-  const HANDLE h = CreateFileW(
-      wide.c_str(), GENERIC_READ,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE h =
+      CreateFileW(wide.c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return FromError(GetLastError());
   const FileLook look = FromHandle(h);
   if (look.kind != FileLook::kRegular) {

@@ -16,9 +16,10 @@ namespace {
 // user-defined areas to private-use characters, which GBK leaves undefined,
 // so those are no characters here either.
 struct CodePage936 {
-  std::array<std::uint16_t, 0x10000> toUnicode{};  // GBK pair -> UTF-16, 0: none
+  std::array<std::uint16_t, 0x10000>
+      toUnicode{};  // GBK pair -> UTF-16, 0: none
   std::array<std::uint16_t, 0x10000> fromUnicode{};  // UTF-16 -> GBK, 0: none
-  std::uint16_t euro = 0;                             // the one-byte 0x80
+  std::uint16_t euro = 0;                            // the one-byte 0x80
 };
 
 bool IsLead(unsigned char c) {

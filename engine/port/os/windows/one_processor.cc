@@ -13,8 +13,7 @@ constexpr int kMaskBits = static_cast<int>(sizeof(DWORD_PTR) * 8);
 DWORD_PTR MaskOf(int processor) {
   if (processor < 0 || processor >= kMaskBits) return 0;
   DWORD_PTR process = 0, system = 0;
-  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
-    return 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 0;
   const DWORD_PTR one = DWORD_PTR{1} << processor;
   return (process & one) != 0 ? one : 0;
 }

@@ -13,8 +13,8 @@ std::wstring WideFromUtf8(std::string_view utf8) {
                                        utf8.data(), n, nullptr, 0);
   if (wide <= 0) return std::wstring();
   std::wstring out(static_cast<std::size_t>(wide), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), n,
-                      out.data(), wide);
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), n, out.data(),
+                      wide);
   return out;
 }
 
