@@ -22,6 +22,7 @@ namespace varnel {
 
 struct Protocol;
 class ProtocolRecord;
+class MoveGate;
 
 enum class StageId : int { Put, Move1, Move2, Move3, Move4, Get };
 enum class BufferId : int { Buffer1, Buffer2, Buffer3, Buffer4 };
@@ -118,6 +119,9 @@ struct PipelineState {
   // What the run's protocol did and where each worker stands in it; made
   // afresh by every Start and Reset, read from any thread.
   std::shared_ptr<ProtocolRecord> protocolRecord;
+  // Holds the workers to a schedule (move_gate.h); null for a free run.
+  // Set between runs only, on the simulated clock.
+  std::shared_ptr<MoveGate> moveGate;
 
   std::uint8_t startConfirmed = 1;
   std::uint8_t paramsSet = 0;

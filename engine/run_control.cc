@@ -7,6 +7,7 @@
 
 #include "control_ids.h"
 #include "item_identity.h"
+#include "move_gate.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_record.h"
 #include "stage_route.h"
@@ -127,6 +128,13 @@ void RunControl::Start() {
   state_.protocolRecord =
       std::make_shared<ProtocolRecord>(!IsStandard(protocol, capacities));
   state_.startClock.store(env_.ClockMs());
+  if (state_.moveGate) {
+    std::array<int, kStageCount> threads{};
+    for (StageId id : kAllStages) {
+      threads[static_cast<int>(id)] = state_.stage(id).threadCount;
+    }
+    state_.moveGate->Prepare(env_, threads);
+  }
 
   if (!CreateWorkers()) {
     dialogs_.ShowStartFailed();

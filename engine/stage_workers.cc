@@ -6,6 +6,7 @@
 
 #include "item_identity.h"
 #include "line_reader.h"
+#include "move_gate.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_record.h"
 #include "stage_route.h"
@@ -107,6 +108,7 @@ class StepRunner {
         stage_(stage),
         route_(RouteOf(stage)),
         record_(s_.protocolRecord.get()),
+        gate_(s_.moveGate.get()),
         follow_(record_ && record_->followsItems()) {}
 
   void Run() {
@@ -124,8 +126,14 @@ class StepRunner {
         (s_.protocol ? s_.protocol->stage(stage_)
                      : StandardStageProtocol(stage_))
             .operations;
+    if (gate_ && !ops.empty() && !IsStoppingPoint(ops[0].kind)) {
+      gate_->ArriveIfFirst(env_, stage_, ctx_.slot);
+    }
     for (int i = 0; i < static_cast<int>(ops.size()); ++i) {
       At(i);
+      if (gate_ && IsStoppingPoint(ops[i].kind)) {
+        gate_->Arrive(env_, stage_, ctx_.slot);
+      }
       Do(i, ops[i]);
     }
     At(ProtocolRecord::kNoOperation);
@@ -133,6 +141,16 @@ class StepRunner {
   }
 
  private:
+  // Where a schedule may hold the worker: before a wait for a semaphore or
+  // a lock, and (inside the transfer) before its end.
+  static bool IsStoppingPoint(OperationKind k) {
+    return k == OperationKind::kWaitFree || k == OperationKind::kWaitFilled ||
+           k == OperationKind::kLock;
+  }
+  void BeforeTransferEnd() {
+    if (gate_) gate_->Arrive(env_, stage_, ctx_.slot);
+  }
+
   void At(int operation) {
     if (record_) record_->At(stage_, ctx_.slot, operation);
   }
@@ -213,6 +231,7 @@ class StepRunner {
     if (follow_) record_->Placed(hand_.id);
     WriteThreadLabels(ctx_, ++s_.runningThreads);
     Hold(ctx_);
+    BeforeTransferEnd();
     ++b1.count;
     ++b1.putCount;
     WriteCountLabels(ctx_, kId);
@@ -235,6 +254,7 @@ class StepRunner {
     hand_.id = src.itemIds.empty() ? kNoItem : src.itemIds.front();
     if (follow_) record_->Noted(hand_.id);
     Hold(ctx_);
+    BeforeTransferEnd();
 
     ctx_.view.DeleteFirst(src.list);
     const ItemId removed = ItemLeft(ctx_, srcId);
@@ -264,6 +284,7 @@ class StepRunner {
     BufferState& src = s_.buffer(srcId);
     WriteThreadLabels(ctx_, ++s_.runningThreads);
     Hold(ctx_);
+    BeforeTransferEnd();
     ctx_.view.DeleteFirst(src.list);
     const ItemId removed = ItemLeft(ctx_, srcId);
     if (follow_) {
@@ -307,6 +328,7 @@ class StepRunner {
   const StageId stage_;
   const StageRoute& route_;
   ProtocolRecord* const record_;
+  MoveGate* const gate_;
   const bool follow_;
   Activity activity_ = Activity::kWaiting;
   InHand hand_;
