@@ -9,9 +9,18 @@
 // end of each transfer, and once before its first operation; Arrive
 // returns when it may go on.
 
+#include <vector>
+
 #include "pipeline_state.h"
 
 namespace varnel {
+
+// One move of a schedule: that worker goes on to its next stopping point.
+struct ScheduledMove {
+  StageId stage = StageId::Put;
+  int slot = 0;  // 0-based: "Move1 #2" is slot 1
+  bool operator==(const ScheduledMove&) const = default;
+};
 
 class MoveGate {
  public:
@@ -22,6 +31,8 @@ class MoveGate {
   virtual void Arrive(port::Env& env, StageId stage, int slot) = 0;
   // Arrives unless the worker has arrived before.
   virtual void ArriveIfFirst(port::Env& env, StageId stage, int slot) = 0;
+  // The order the workers are held to.
+  virtual const std::vector<ScheduledMove>& schedule() const = 0;
 };
 
 }  // namespace varnel

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "check/search.h"
 
 namespace varnel::check {
@@ -48,6 +50,15 @@ Problem ProblemIn(const Model& model, const Machine& m, int moved,
     p.objects.push_back(LockRefOf(StepAt(model, m, w).object));
   }
   if (all) {
+    // What they wait for, each object once, after the circle's locks.
+    for (int w = 0; w < static_cast<int>(m.workers.size()); ++w) {
+      const Step& step = StepAt(model, m, w);
+      const ObjectRef o = step.kind == StepKind::kLock
+                              ? LockRefOf(step.object)
+                              : SemaphoreRefOf(step.object);
+      if (std::find(p.objects.begin(), p.objects.end(), o) == p.objects.end())
+        p.objects.push_back(o);
+    }
     // Every worker, the circle's (if any) first.
     for (int w = 0; w < static_cast<int>(m.workers.size()); ++w) {
       const WorkerRef r = RefOf(model, w);

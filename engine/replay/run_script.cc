@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "replay/schedule_gate.h"
 #include "stage_route.h"
 
 namespace varnel::replay {
@@ -18,6 +19,7 @@ std::optional<RunConfig> ConfigOf(const PipelineState& s) {
   for (int i = 0; i < kBufferCount; ++i)
     c.capacities[i] = s.buffers[i].capacity;
   if (s.protocol) c.protocol = *s.protocol;
+  if (s.moveGate) c.schedule = s.moveGate->schedule();
   c.input = s.inputMode;
   if (c.input == InputMode::FromFile) {
     std::ifstream in(s.inputFilePath, std::ios::binary);
@@ -46,6 +48,9 @@ void ApplyConfig(const RunConfig& c, const std::string& inputPath,
   s.protocol = IsStandard(c.protocol)
                    ? nullptr
                    : std::make_shared<const Protocol>(c.protocol);
+  s.moveGate = c.schedule.empty()
+                   ? nullptr
+                   : std::make_shared<ScheduleGate>(c.schedule);
   s.inputMode = c.input;
   if (c.input == InputMode::FromFile) {
     s.inputFilePath = inputPath;
@@ -72,6 +77,17 @@ std::optional<std::string> ProblemOf(const RunScript& script) {
   if (c.inputStart < 0 ||
       c.inputStart > static_cast<std::int64_t>(c.inputBytes.size()))
     return "输入文件的读取位置不在文件之内";
+  if (c.schedule.size() > kMaxScheduleMoves)
+    return "调度超过 " + std::to_string(kMaxScheduleMoves) + " 步";
+  for (std::size_t i = 0; i < c.schedule.size(); ++i) {
+    const ScheduledMove& m = c.schedule[i];
+    const int threads = c.threads[static_cast<int>(m.stage)];
+    if (m.slot < 0 || m.slot >= threads)
+      return "调度的第 " + std::to_string(i + 1) + " 步是 " +
+             StageName(m.stage) + " #" + std::to_string(m.slot + 1) +
+             "，但 " + StageName(m.stage) + " 只有 " +
+             std::to_string(threads) + " 个线程";
+  }
   if (const auto problem = Validate(c.protocol, c.capacities))
     return ProblemText(*problem, Language::kChinese);
 

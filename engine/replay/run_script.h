@@ -12,10 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "move_gate.h"
 #include "pipeline_state.h"
 #include "protocol/protocol.h"
 
 namespace varnel::replay {
+
+// The longest schedule a script carries.
+inline constexpr std::size_t kMaxScheduleMoves = 100'000;
 
 // The largest input file a script carries (its bytes travel in the file).
 inline constexpr std::size_t kMaxInputBytes = 1 << 20;
@@ -29,6 +33,9 @@ struct RunConfig {
   std::int64_t inputStart = 0;  // where reading began
   // The protocol the run follows; the standard one unless changed.
   Protocol protocol = StandardProtocol();
+  // The order the workers move in, a schedule the checker found; empty
+  // for a run that goes its own way.
+  std::vector<ScheduledMove> schedule;
   bool operator==(const RunConfig&) const = default;
 };
 

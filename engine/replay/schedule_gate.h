@@ -28,11 +28,7 @@
 
 namespace varnel::replay {
 
-struct ScheduledMove {
-  StageId stage = StageId::Put;
-  int slot = 0;  // 0-based
-  bool operator==(const ScheduledMove&) const = default;
-};
+using varnel::ScheduledMove;
 
 struct GateDelay {
   ScheduledMove worker;
@@ -57,7 +53,9 @@ class ScheduleGate final : public MoveGate {
   // Moves of the schedule carried out so far; all of them once Done.
   std::size_t MovesDone() const;
   bool Done() const;
-  const std::vector<ScheduledMove>& schedule() const { return schedule_; }
+  const std::vector<ScheduledMove>& schedule() const override {
+    return schedule_;
+  }
   std::vector<GateDelay> Delays() const;
 
  private:

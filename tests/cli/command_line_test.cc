@@ -17,6 +17,7 @@ const std::string kUsage =
     "用法：varnel [选项]\n"
     "进程同步演示：生产者、搬运者与消费者线程经由四个有界缓冲区传递数据。\n"
     "不带选项时打开主窗口。\n"
+    "“varnel check 文件”检查运行文件所有可能的调度（见 varnel check --help）。\n"
     "\n"
     "选项：\n"
     "  --help       显示此帮助并退出\n"

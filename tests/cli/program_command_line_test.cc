@@ -171,3 +171,104 @@ TEST(ProgramCommandLineTest, UnwritableOutputEndsWithOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// "varnel check" on run files written here: one line or one JSON object,
+// the status of the verdict, and a counterexample the program reads back.
+std::string WriteRunFile(const std::string& name, const std::string& body) {
+  const std::string path = testing::TempDir() + name;
+  std::ofstream(path, std::ios::binary) << body;
+  return path;
+}
+
+std::string RunFile(const std::string& threads, const std::string& caps,
+                    const std::string& protocol) {
+  return R"j({"format": "varnel-run", "version": 2, "config": {"threads": )j" +
+         threads + R"j(, "pausesMs": [0, 0, 0, 0, 0, 0], "capacities": )j" +
+         caps + R"j(, "input": "random"}, "protocol": {)j" + protocol +
+         R"j(}, "commands": []})j";
+}
+
+const std::string kSwappedPut =
+    R"j("Put": ["lock(Buffer1)", "P(Buffer1.emptySlots)", "transfer", )j"
+    R"j("unlock(Buffer1)", "V(Buffer1.fullSlots)"])j";
+
+TEST(ProgramCheckTest, StatusAndLineForEachVerdict) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> extra;
+    std::string file;
+    int status;
+    std::string out;
+  } cases[] = {
+      {"clean.json", {},
+       RunFile("[2, 2, 2, 2, 2, 2]", "[1, 1, 1, 1]", ""), 0,
+       "已检查全部 414 个状态：不会死锁，没有竞争，没有被拒绝的释放。\n"},
+      {"deadlock.json", {},
+       RunFile("[1, 1, 1, 1, 1, 1]", "[1, 1, 1, 1]", kSwappedPut), 1,
+       "找到死锁（第 6 步）：Put #1 持有 Buffer1 的锁，等待 Buffer1 "
+       "的空位；Move1 #1 等待 Buffer1 的锁：互相等待，永远不会继续。\n"},
+      // Ten places a buffer, two threads a stage: too many states for a
+      // second, and the standard protocol has nothing to find.
+      {"large.json", {"--seconds", "1"},
+       RunFile("[2, 2, 2, 2, 2, 2]", "[10, 10, 10, 10]", ""), 3, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"check"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    args.push_back(WriteRunFile(c.name, c.file));
+    const Ran ran = RunProgram(args);
+    EXPECT_EQ(ran.status, c.status) << c.name << ran.err;
+    if (!c.out.empty()) EXPECT_EQ(ran.out, c.out) << c.name;
+    if (c.status == 3) {
+      EXPECT_EQ(ran.out.rfind("未能穷尽", 0), 0u) << ran.out;
+    }
+  }
+}
+
+TEST(ProgramCheckTest, JsonAndCounterexample) {
+  const std::string file = WriteRunFile(
+      "swapped.json",
+      RunFile("[1, 1, 1, 1, 1, 1]", "[1, 1, 1, 1]", kSwappedPut));
+  const std::string out = testing::TempDir() + "counterexample.json";
+  std::remove(out.c_str());
+  const Ran ran = RunProgram({"check", "--json", "--counterexample", out, file});
+  EXPECT_EQ(ran.status, 1) << ran.err;
+  EXPECT_EQ(ran.out.rfind("{", 0), 0u);
+  for (const char* field :
+       {R"j("verdict":"problem")j", R"j("problem":"deadlock")j",
+        R"j("exhaustive":true)j", R"j("scheduleLength":6)j",
+        R"j("objects":["Buffer1.emptySlots","Buffer1.lock")j"}) {
+    EXPECT_NE(ran.out.find(field), std::string::npos) << field << ran.out;
+  }
+  const std::string cx = ReadFile(out);
+  EXPECT_NE(cx.find(R"j("schedule": [)j"), std::string::npos) << cx;
+  EXPECT_NE(cx.find(R"j("Move1 #1")j"), std::string::npos) << cx;
+  // The counterexample is a run file the checker reads back: same verdict.
+  const Ran again = RunProgram({"check", out});
+  EXPECT_EQ(again.status, 1) << again.err;
+}
+
+TEST(ProgramCheckTest, BadFilesAndUsageAreRefusedWithTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"check"},
+      {"check", "--seconds", "0", "x.json"},
+      {"check", "--seconds"},
+      {"check", "--bogus", "x.json"},
+      {"check", "a.json", "b.json"},
+      {"check", testing::TempDir() + "no-such-file.json"},
+      {"check", WriteRunFile("bad.json", "{\"format\": \"other\"}")},
+  };
+  for (const auto& args : cases) {
+    const Ran ran = RunProgram(args);
+    EXPECT_EQ(ran.status, 2) << args.back();
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err.rfind("varnel check：", 0), 0u) << ran.err;
+  }
+  const Ran help = RunProgram({"check", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("用法：varnel check 文件", 0), 0u) << help.out;
+}
+
+}  // namespace

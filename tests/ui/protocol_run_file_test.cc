@@ -134,3 +134,45 @@ TEST(ProtocolRunFileTest, ProtocolsThatCannotRunAreRefusedWithTheReason) {
 
 }  // namespace
 }  // namespace varnel::ui
+
+namespace varnel::ui {
+namespace {
+
+TEST(ScheduleRunFileTest, ScheduleWrittenByNameAndReadBack) {
+  replay::RunScript s;
+  s.config.threads = {1, 2, 0, 1, 1, 1};
+  s.config.capacities = {1, 1, 1, 1};
+  s.config.protocol = FindPreset("Put 先加锁再等待空位")->protocol;
+  s.config.schedule = {{StageId::Put, 0}, {StageId::Move1, 1},
+                       {StageId::Get, 0}};
+  const QByteArray bytes = RunFileBytes(s);
+  EXPECT_EQ(QJsonDocument::fromJson(bytes).object().value("schedule"),
+            (QJsonArray{"Put #1", "Move1 #2", "Get #1"}));
+  EXPECT_EQ(MustParse(bytes), s);
+  // Without a schedule the file has none.
+  s.config.schedule.clear();
+  EXPECT_FALSE(
+      QJsonDocument::fromJson(RunFileBytes(s)).object().contains("schedule"));
+}
+
+TEST(ScheduleRunFileTest, BadSchedulesAreRefusedWithTheReason) {
+  struct Case {
+    const char* schedule;
+    const char* reason;
+  } cases[] = {
+      {R"("Put #1")", "“schedule” 应是线程名的列表，如 \"Put #1\""},
+      {R"(["Put #1", "Move5 #1"])", "调度的第 2 步不是线程名，如 \"Put #1\""},
+      {R"(["Put #0"])", "调度的第 1 步不是线程名，如 \"Put #1\""},
+      {R"([3])", "调度的第 1 步不是线程名，如 \"Put #1\""},
+      {R"(["Put #1", "Move1 #3"])", "调度的第 2 步是 Move1 #3，但 Move1 只有 2 个线程"},
+  };
+  for (const Case& c : cases) {
+    QByteArray bytes(kByHand);
+    bytes.replace("\"commands\": []",
+                  QByteArray("\"commands\": [], \"schedule\": ") + c.schedule);
+    EXPECT_EQ(Refusal(bytes), c.reason) << c.schedule;
+  }
+}
+
+}  // namespace
+}  // namespace varnel::ui

@@ -12,6 +12,7 @@ constexpr const char* kUsage =
     "用法：varnel [选项]\n"
     "进程同步演示：生产者、搬运者与消费者线程经由四个有界缓冲区传递数据。\n"
     "不带选项时打开主窗口。\n"
+    "“varnel check 文件”检查运行文件所有可能的调度（见 varnel check --help）。\n"
     "\n"
     "选项：\n"
     "  --help       显示此帮助并退出\n"
@@ -36,6 +37,12 @@ CommandLineOutcome Refuse(const std::string& what, const std::string& arg) {
 }  // namespace
 
 CommandLineOutcome ReadCommandLine(const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == "check") {
+    CommandLineOutcome check;
+    check.check = true;
+    check.checkArgs.assign(args.begin() + 1, args.end());
+    return check;
+  }
   // The first argument that does not belong is refused: an option other
   // than the two, or any argument after the first.
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -7,6 +7,7 @@
 //   varnel             opens the window
 //   varnel --help      prints the usage (in Chinese) and ends with 0
 //   varnel --version   prints "Varnel <version>" and ends with 0
+//   varnel check ...   checks a run file's schedules (check_command.h)
 //
 // Any other command line is refused with a short message on stderr and
 // status 2: another option (Qt's own, such as -platform or -style, too; the
@@ -25,6 +26,9 @@ inline constexpr int kUsageStatus = 2;
 struct CommandLineOutcome {
   // Open the window; the other fields are empty then.
   bool open_window = false;
+  // Run "varnel check" with these arguments (those after "check").
+  bool check = false;
+  std::vector<std::string> checkArgs;
   // Otherwise: what to write to stdout and to stderr, and the exit status.
   std::string out;
   std::string err;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/application.h"
+#include "app/check_command.h"
 #include "app/command_line.h"
 
 namespace {
@@ -22,6 +23,24 @@ int main(int argc, char** argv) {
   // Before the application object: printing needs no display.
   const varnel::ui::CommandLineOutcome what =
       varnel::ui::ReadCommandLine(argc, argv);
+  if (what.check) {
+    const varnel::ui::CheckCommandRead read =
+        varnel::ui::ReadCheckCommand(what.checkArgs);
+    if (!read.command) {
+      WriteAll("varnel check：" + read.error + "\n" +
+                   "请用“varnel check --help”查看用法。\n",
+               stderr);
+      return varnel::ui::kCheckBadInput;
+    }
+    const varnel::ui::CheckOutcome done =
+        varnel::ui::RunCheckCommand(*read.command);
+    if (!WriteAll(done.out, stdout)) {
+      std::fputs("varnel：无法写入标准输出\n", stderr);
+      return varnel::ui::kCheckBadInput;
+    }
+    WriteAll(done.err, stderr);
+    return done.status;
+  }
   if (!what.open_window) {
     const bool out_ok = WriteAll(what.out, stdout);
     WriteAll(what.err, stderr);

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <cmath>
 #include <cstdint>
@@ -70,6 +71,37 @@ QJsonArray Array(const std::array<int, N>& values) {
 // "protocol": {"Put": ["P(Buffer1.emptySlots)", ...], ...}, each stage
 // optional (the standard order); "initial": {"Buffer1.fullSlots": 3, ...},
 // naming only the semaphores that do not start at their default.
+// "schedule": ["Put #1", "Move1 #2", ...], the order the workers move in;
+// absent for a run that goes its own way.
+std::vector<ScheduledMove> ParseSchedule(const QJsonObject& root) {
+  std::vector<ScheduledMove> out;
+  const QJsonValue value = root.value(QStringLiteral("schedule"));
+  if (value.isUndefined()) return out;
+  if (!value.isArray())
+    throw Invalid{QCoreApplication::translate(
+        "Varnel", "“schedule” 应是线程名的列表，如 \"Put #1\"")};
+  const QJsonArray moves = value.toArray();
+  if (static_cast<std::size_t>(moves.size()) > replay::kMaxScheduleMoves)
+    throw Invalid{QCoreApplication::translate("Varnel", "调度超过 %1 步")
+                      .arg(replay::kMaxScheduleMoves)};
+  static const QRegularExpression kName(
+      QStringLiteral("^(Put|Move1|Move2|Move3|Move4|Get) #([1-9][0-9]?)$"));
+  for (qsizetype i = 0; i < moves.size(); ++i) {
+    const QRegularExpressionMatch m = kName.match(moves[i].toString());
+    if (!moves[i].isString() || !m.hasMatch())
+      throw Invalid{QCoreApplication::translate(
+                        "Varnel", "调度的第 %1 步不是线程名，如 \"Put #1\"")
+                        .arg(i + 1)};
+    ScheduledMove move;
+    for (StageId stage : kAllStages) {
+      if (m.captured(1) == QLatin1String(StageName(stage))) move.stage = stage;
+    }
+    move.slot = m.captured(2).toInt() - 1;
+    out.push_back(move);
+  }
+  return out;
+}
+
 Protocol ParseProtocol(const QJsonObject& root) {
   Protocol p = StandardProtocol();
   const QJsonValue stages = root.value(QStringLiteral("protocol"));
@@ -172,6 +204,8 @@ RunScript Parse(const QByteArray& bytes) {
     throw Invalid{
         QString::fromStdString(ProblemText(*problem, CurrentLanguage()))};
 
+  script.config.schedule = ParseSchedule(root);
+
   const QJsonValue commands = root.value(QStringLiteral("commands"));
   if (!commands.isArray())
     throw Invalid{QCoreApplication::translate("Varnel", "缺少命令列表")};
@@ -257,6 +291,15 @@ QByteArray RunFileBytes(const RunScript& script) {
   root.insert(QStringLiteral("protocol"), protocol);
   root.insert(QStringLiteral("initial"), initial);
   root.insert(QStringLiteral("commands"), commands);
+  if (!script.config.schedule.empty()) {
+    QJsonArray schedule;
+    for (const ScheduledMove& m : script.config.schedule) {
+      schedule.append(QStringLiteral("%1 #%2")
+                          .arg(QLatin1String(StageName(m.stage)))
+                          .arg(m.slot + 1));
+    }
+    root.insert(QStringLiteral("schedule"), schedule);
+  }
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

@@ -10,9 +10,13 @@
 //    "protocol": {"Put": ["P(Buffer1.emptySlots)", "lock(Buffer1)",
 //                         "transfer", ...], "Move1": [...], ...},
 //    "initial": {"Buffer1.fullSlots": 3, ...},
-//    "commands": [{"step": int, "ms": int, "command": "pause"}, ...]}
+//    "commands": [{"step": int, "ms": int, "command": "pause"}, ...],
+//    "schedule": ["Put #1", "Put #1", "Move1 #2", ...]}
 //
-// "protocol" and "initial" may leave out what keeps its standard order or
+// "schedule", when present, is the order the workers move in (a schedule
+// the checker found: each entry lets that worker go on to its next wait
+// for a semaphore or a lock or to the end of its transfer); the run holds
+// every other worker meanwhile. "protocol" and "initial" may leave out what keeps its standard order or
 // default value; version-1 files, which have neither, run the standard
 // protocol. Reading checks everything and refuses a bad or foreign file
 // with the reason, in words for the "提示" message.
