@@ -178,7 +178,11 @@ TEST(CheckerVerdicts, OppositeLockOrdersMakeALockCycle) {
   const Verdict v = Exhaustive(p, kOneEach, {2, 2, 2, 2});
   ASSERT_TRUE(v.problem.kind == ProblemKind::kLockCycle ||
               v.problem.kind == ProblemKind::kDeadlock);
-  ASSERT_EQ(v.problem.objects.size(), 2u);
+  // The circle's two locks come first.
+  ASSERT_GE(v.problem.objects.size(), 2u);
+  EXPECT_EQ(v.problem.objects[0].kind, ObjectKind::kLock);
+  EXPECT_EQ(v.problem.objects[1].kind, ObjectKind::kLock);
+  EXPECT_NE(v.problem.objects[0].buffer, v.problem.objects[1].buffer);
   EXPECT_EQ(v.problem.workers[0].stage == S::Put ? v.problem.workers[1].stage
                                                  : v.problem.workers[0].stage,
             S::Move1);
