@@ -33,6 +33,8 @@ class MoveGate {
   virtual void ArriveIfFirst(port::Env& env, StageId stage, int slot) = 0;
   // The order the workers are held to.
   virtual const std::vector<ScheduledMove>& schedule() const = 0;
+  // Every move of the schedule carried out: nobody is held any more.
+  virtual bool Done() const = 0;
 };
 
 }  // namespace varnel

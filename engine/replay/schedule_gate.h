@@ -52,7 +52,7 @@ class ScheduleGate final : public MoveGate {
 
   // Moves of the schedule carried out so far; all of them once Done.
   std::size_t MovesDone() const;
-  bool Done() const;
+  bool Done() const override;
   const std::vector<ScheduledMove>& schedule() const override {
     return schedule_;
   }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "inspect/event_text.h"
+#include "move_gate.h"
 #include "settings/app_language.h"
 #include "simulation/recorded_run.h"
 #include "simulation/replayable_dialogs.h"
@@ -90,6 +91,9 @@ std::string SimulationControl::InputPathFor(const replay::RunConfig& c) {
 
 void SimulationControl::BeforeStart() {
   if (dialogs_.scripted()) return;  // a replay sets its Env itself
+  // A run the user starts goes its own way, whatever schedule a replay
+  // held the last one to.
+  state_.moveGate.reset();
   if (mode_ == Mode::kRealThreads) {
     SelectWhenFree(env_, realEnv_);
     return;
@@ -273,7 +277,22 @@ bool SimulationControl::FastForwardTo(std::int64_t ms) {
 void SimulationControl::RunFor(std::int64_t ms, const QElapsedTimer& budget) {
   while (ms > 0 && budget.elapsed() < kTickBudgetMs) {
     const std::int64_t chunk = std::min(ms, kChunkMs);
-    if (player_ && !player_->ended())
+    MoveGate* gate = state_.moveGate.get();
+    if (gate && !scheduleEndSeen_) {
+      // Held to a schedule: the clock stops where the schedule ends, after
+      // the workers let go have reached their waits.
+      sim_->RunUntil([gate] { return gate->Done(); }, chunk);
+      if (gate->Done()) {
+        scheduleEndSeen_ = true;
+        sim_->Settle();
+        clockRunning_ = false;
+        fastForwardTo_.reset();
+        recorder_.Refresh();
+        Say(tr("调度的 %1 步已走完：时钟停在它找到的状态。")
+                .arg(gate->schedule().size()));
+        return;
+      }
+    } else if (player_ && !player_->ended())
       player_->RunTo(sim_->NowMs() + chunk);
     else
       sim_->RunFor(chunk);
@@ -330,6 +349,7 @@ bool SimulationControl::ReplayTo(std::int64_t ms) {
     // What the run played over left unrecorded (its end) stays with its
     // own clock: the replay is recorded from its first event on.
     recorder_.StartAfresh();
+    scheduleEndSeen_ = false;
     control_.Start();
     started = phase_() == RunPhase::kRunning;
   }
@@ -358,10 +378,20 @@ std::optional<QString> SimulationControl::Save(const QString& path) {
 std::optional<QString> SimulationControl::Load(const QString& path) {
   auto loaded = LoadRunFile(path);
   if (const QString* failure = std::get_if<QString>(&loaded)) return *failure;
+  if (auto failed =
+          LoadScript(std::get<replay::RunScript>(std::move(loaded)), path)) {
+    return tr("无法载入运行文件“%1”：运行未能开始。").arg(path);
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> SimulationControl::LoadScript(replay::RunScript script,
+                                                     const QString& what) {
   mode_ = Mode::kSimulatedClock;
-  script_ = std::get<replay::RunScript>(std::move(loaded));
-  if (!ReplayTo(0)) return tr("无法载入运行文件“%1”：运行未能开始。").arg(path);
-  Say(tr("已载入“%1”，停在运行的开始。").arg(path));
+  script_ = std::move(script);
+  scheduleEndSeen_ = false;
+  if (!ReplayTo(0)) return tr("“%1”的运行未能开始。").arg(what);
+  Say(tr("已载入“%1”，停在运行的开始。").arg(what));
   return std::nullopt;
 }
 

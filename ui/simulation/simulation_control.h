@@ -54,6 +54,8 @@ class SimulationControl final : public QObject {
   ~SimulationControl() override;
 
   Mode mode() const { return mode_; }
+  // The configuration the next run starts with.
+  const PipelineState& state() const { return state_; }
   // Only between runs (no run, or an ended one); false otherwise.
   bool SetMode(Mode m);
   bool CanChangeMode() const;
@@ -95,6 +97,10 @@ class SimulationControl final : public QObject {
   // Loads a run file and plays it to its start (clock stopped); the
   // "提示" text on failure, when nothing changes.
   std::optional<QString> Load(const QString& path);
+  // Sets up `script` at its start the same way (clock stopped); `what`
+  // names it in the status line.
+  std::optional<QString> LoadScript(replay::RunScript script,
+                                    const QString& what);
 
   // Runs the simulation as one timer tick would (tests drive it so).
   void Tick();
@@ -134,6 +140,8 @@ class SimulationControl final : public QObject {
   QTemporaryDir inputDir_;
   double speed_ = 1.0;
   bool clockRunning_ = true;
+  // A run held to a schedule stops its clock once, where the schedule ends.
+  bool scheduleEndSeen_ = false;
   double owedMs_ = 0;  // simulated time not yet run, below a millisecond
   std::optional<std::int64_t> fastForwardTo_;
   QElapsedTimer sinceTick_;

@@ -18,6 +18,7 @@
 #include "builder/file_dialog_room.h"
 #include "builder/message_box.h"
 #include "builder/source_text.h"
+#include "checking/check_panel.h"
 #include "simulation/simulation_control.h"
 
 namespace varnel::ui {
@@ -109,6 +110,8 @@ SimulationPanel::SimulationPanel(SimulationControl& simulation, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(modeBox);
   layout->addWidget(clockBox);
+  check_ = new CheckPanel(simulation_, this);
+  layout->addWidget(check_);
   layout->addStretch(1);
 
   connect(real_, &QRadioButton::clicked, this, [this] {
@@ -154,6 +157,7 @@ void SimulationPanel::Refresh(const port::Snapshot&,
 }
 
 void SimulationPanel::Refresh() {
+  check_->Refresh();
   const bool simulated =
       simulation_.mode() == SimulationControl::Mode::kSimulatedClock;
   const bool free = simulation_.CanChangeMode();

@@ -14,6 +14,7 @@ class QRadioButton;
 
 namespace varnel::ui {
 
+class CheckPanel;
 class SimulationControl;
 
 class SimulationPanel final : public InspectorPage {
@@ -38,6 +39,7 @@ class SimulationPanel final : public InspectorPage {
   QDoubleSpinBox* targetSeconds() const { return target_; }
   QLabel* stepText() const { return stepText_; }
   QLabel* clockText() const { return clockText_; }
+  CheckPanel* checkPanel() const { return check_; }
 
   void SaveRun();
   void LoadRun();
@@ -60,6 +62,7 @@ class SimulationPanel final : public InspectorPage {
   QPushButton* load_ = nullptr;
   QLabel* clockText_ = nullptr;
   QLabel* stepText_ = nullptr;
+  CheckPanel* check_ = nullptr;
 };
 
 }  // namespace varnel::ui
