@@ -884,6 +884,14 @@ from %3 s, for %4</translation>
 <context>
     <name>varnel::ui::SimulationControl</name>
     <message>
+        <source>调度的 %1 步已走完：时钟停在它找到的状态。</source>
+        <translation>The %1 moves of the schedule are done: the clock stands in the state it found.</translation>
+    </message>
+    <message>
+        <source>“%1”的运行未能开始。</source>
+        <translation>The run of “%1” could not start.</translation>
+    </message>
+    <message>
         <source>没有线程可以继续：这一步什么也不会发生。</source>
         <translation>No thread can go on: this step does nothing.</translation>
     </message>
@@ -992,6 +1000,37 @@ from %3 s, for %4</translation>
     <message>
         <source>有 %1 条记录来不及读取，已丢失。</source>
         <translation>%1 records could not be read in time and were lost.</translation>
+    </message>
+</context>
+<context>
+    <name>varnel::ui::CheckPanel</name>
+    <message>
+        <source>运行中不能检查：请先结束运行。</source>
+        <translation>No check while a run is on: end the run first.</translation>
+    </message>
+    <message>
+        <source>已随机尝试 %1 个调度，%2 秒</source>
+        <translation>%1 random schedules tried, %2 s</translation>
+    </message>
+    <message>
+        <source>已检查 %1 个状态，%2 秒</source>
+        <translation>%1 states checked, %2 s</translation>
+    </message>
+    <message>
+        <source>找到的调度</source>
+        <translation>the schedule found</translation>
+    </message>
+    <message>
+        <source>检查所有调度</source>
+        <translation>Check every schedule</translation>
+    </message>
+    <message>
+        <source>停止检查</source>
+        <translation>Stop the check</translation>
+    </message>
+    <message>
+        <source>重放这个调度</source>
+        <translation>Replay this schedule</translation>
     </message>
 </context>
 </TS>
