@@ -554,6 +554,10 @@ Please choose a readable regular text file.</translation>
         <translation>Thread inspector</translation>
     </message>
     <message>
+        <source>协议已修改</source>
+        <translation>Protocol changed</translation>
+    </message>
+    <message>
         <source>运行文件 (*.varnel-run.json)</source>
         <translation>Run files (*.varnel-run.json)</translation>
     </message>

@@ -21,6 +21,7 @@
 #include "inspector/inspector_window.h"
 #include "inspector/run_recorder.h"
 #include "inspector/timeline_view.h"
+#include "protocol/protocol.h"
 #include "scoped_language.h"
 #include "window_harness.h"
 
@@ -254,6 +255,80 @@ TEST_F(InspectorWindowTest, TheTimelineStandsStillWhileThePauseLasts) {
   Run(1000);
   EXPECT_FALSE(timeline->frozen());
   EXPECT_EQ(timeline->endUs() - start, 16'000'000);
+}
+
+
+// The protocol in force shows in the caption, and the stall line reads the
+// run under it.
+class InspectorProtocolTest : public ::testing::Test {
+ protected:
+  InspectorProtocolTest() {
+    // Only Move3 and Get: Get waits for Buffer4's data for ever.
+    h.SetThreadCounts({0, 0, 0, 1, 0, 1});
+    h.SetSpeeds({0, 0, 0, 0, 0, 0});
+    h.Show();
+  }
+  InspectorWindow* Open() {
+    QTest::keyClick(&h.dlg, Qt::Key_I, Qt::ControlModifier);
+    return h.run.inspector();
+  }
+  static const Protocol& Preset(const char* name) {
+    const ProtocolPreset* preset = FindPreset(name);
+    EXPECT_NE(preset, nullptr) << name;
+    return preset->protocol;
+  }
+
+  WindowHarness h;
+};
+
+TEST_F(InspectorProtocolTest, TheCaptionSaysSoWhileAChangedProtocolIsInForce) {
+  InspectorWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    const char* preset;
+    const char* chinese;
+    const char* english;
+  };
+  const Case cases[] = {
+      {"Move1 不加锁", "线程观察 - 协议已修改",
+       "Thread inspector - Protocol changed"},
+      {"Buffer1 的 fullSlots 初值为 3", "线程观察 - 协议已修改",
+       "Thread inspector - Protocol changed"},
+      {"标准协议", "线程观察", "Thread inspector"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.preset);
+    window->SetProtocol(Preset(c.preset));
+    EXPECT_EQ(window->windowTitle().toStdString(), c.chinese);
+    {
+      varnel::testing::ScopedLanguage english(Language::kEnglish);
+      EXPECT_EQ(window->windowTitle().toStdString(), c.english);
+    }
+    EXPECT_EQ(window->windowTitle().toStdString(), c.chinese);
+  }
+}
+
+TEST_F(InspectorProtocolTest, TheStallLineReadsTheRunUnderTheProtocol) {
+  InspectorWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  h.Click(kStartButton);
+  h.env.RunFor(2000);
+  h.run.recorder().Refresh();
+  // Under the standard protocol: only the missing threads.
+  const std::string missingThreads =
+      "Put、Move1、Move2、Move4 没有线程：Buffer2 已空，Move3 "
+      "从此一直等待数据，Buffer4 已空，Get 也从此一直等待数据。";
+  window->Refresh();
+  EXPECT_EQ(window->stallLabel()->text().toStdString(), missingThreads);
+  // Under a protocol without Move3's give-back, that comes first.
+  window->SetProtocol(Preset("Move3 漏掉 V(Buffer4.fullSlots)"));
+  window->Refresh();
+  EXPECT_EQ(window->stallLabel()->text().toStdString(),
+            "Move3 的协议里没有 V(Buffer4.fullSlots)：Get 永远得不到数据。" +
+                missingThreads);
+  window->SetProtocol(StandardProtocol());
+  window->Refresh();
+  EXPECT_EQ(window->stallLabel()->text().toStdString(), missingThreads);
 }
 
 }  // namespace

@@ -181,7 +181,11 @@ InspectorPage* InspectorWindow::BuildPage(int index) {
 }
 
 void InspectorWindow::RetranslateUi() {
-  setWindowTitle(Translated(kTitleText));
+  setWindowTitle(IsStandard(protocol_)
+                     ? Translated(kTitleText)
+                     : QStringLiteral("%1 - %2").arg(
+                           Translated(kTitleText),
+                           Translated(kProtocolChangedText)));
   static constexpr const char* kPageTitles[] = {
       QT_TRANSLATE_NOOP("Varnel", "线程"),
       QT_TRANSLATE_NOOP("Varnel", "缓冲区"),
@@ -240,10 +244,16 @@ void InspectorWindow::Refresh() {
   const int shown = tabs_->currentIndex();
   EnsurePage(shown);
   stall_->setText(QString::fromStdString(
-      inspect::ExplainStall(recorder_.snapshot(), CurrentLanguage())));
+      inspect::ExplainStall(recorder_.snapshot(), recorder_.history(),
+                            protocol_, CurrentLanguage())));
   if (shown >= 0)
     pages_[static_cast<std::size_t>(shown)]->Refresh(recorder_.snapshot(),
                                                      recorder_.history());
+}
+
+void InspectorWindow::SetProtocol(const Protocol& protocol) {
+  protocol_ = protocol;
+  RetranslateUi();
 }
 
 void InspectorWindow::ShowItem(std::uint64_t item) {

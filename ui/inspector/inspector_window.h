@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "pipeline_state.h"
+#include "protocol/protocol.h"
 
 class QLabel;
 class QPushButton;
@@ -58,6 +59,11 @@ class InspectorWindow final : public QWidget {
   // (inspector/inspector_placement.h).
   void PlaceBeside(QWidget& main);
 
+  // The protocol the workers run: the stall line reads the run under it,
+  // and the caption says "协议已修改" while it is not the standard one.
+  void SetProtocol(const Protocol& protocol);
+  const Protocol& protocol() const { return protocol_; }
+
   // A page's widgets are made one page at a time once the window has been
   // painted, a frame apart, and at once if the page is shown or asked for
   // sooner.
@@ -85,6 +91,9 @@ class InspectorWindow final : public QWidget {
   // The window's caption, "线程观察" in Chinese.
   static constexpr const char* kTitleText =
       QT_TRANSLATE_NOOP("Varnel", "线程观察");
+  // Added to the caption while a changed protocol is in force.
+  static constexpr const char* kProtocolChangedText =
+      QT_TRANSLATE_NOOP("Varnel", "协议已修改");
 
  protected:
   // A change of language shows every text anew.
@@ -139,6 +148,7 @@ class InspectorWindow final : public QWidget {
   QPushButton* export_ = nullptr;
   QList<QLabel*> legendTexts_;  // in the order of kAllWorkerStates
   int refreshes_ = 0;
+  Protocol protocol_ = StandardProtocol();
 };
 
 }  // namespace varnel::ui
