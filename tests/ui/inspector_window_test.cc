@@ -277,6 +277,14 @@ class InspectorProtocolTest : public ::testing::Test {
     EXPECT_NE(preset, nullptr) << name;
     return preset->protocol;
   }
+  // Puts preset `name` in force, as the run commands do between runs, and
+  // lets the inspector read it.
+  void InForce(InspectorWindow* window, const char* name) {
+    const Protocol& p = Preset(name);
+    h.state.protocol =
+        IsStandard(p) ? nullptr : std::make_shared<const Protocol>(p);
+    window->Refresh();
+  }
 
   WindowHarness h;
 };
@@ -298,7 +306,7 @@ TEST_F(InspectorProtocolTest, TheCaptionSaysSoWhileAChangedProtocolIsInForce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.preset);
-    window->SetProtocol(Preset(c.preset));
+    InForce(window, c.preset);
     EXPECT_EQ(window->windowTitle().toStdString(), c.chinese);
     {
       varnel::testing::ScopedLanguage english(Language::kEnglish);
@@ -321,13 +329,11 @@ TEST_F(InspectorProtocolTest, TheStallLineReadsTheRunUnderTheProtocol) {
   window->Refresh();
   EXPECT_EQ(window->stallLabel()->text().toStdString(), missingThreads);
   // Under a protocol without Move3's give-back, that comes first.
-  window->SetProtocol(Preset("Move3 漏掉 V(Buffer4.fullSlots)"));
-  window->Refresh();
+  InForce(window, "Move3 漏掉 V(Buffer4.fullSlots)");
   EXPECT_EQ(window->stallLabel()->text().toStdString(),
             "Move3 的协议里没有 V(Buffer4.fullSlots)：Get 永远得不到数据。" +
                 missingThreads);
-  window->SetProtocol(StandardProtocol());
-  window->Refresh();
+  InForce(window, "标准协议");
   EXPECT_EQ(window->stallLabel()->text().toStdString(), missingThreads);
 }
 

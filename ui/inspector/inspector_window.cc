@@ -27,6 +27,7 @@
 #include "inspector/trace_export.h"
 #include "paint/backing_store_headroom.h"
 #include "settings/app_language.h"
+#include "simulation/simulation_control.h"
 
 namespace varnel::ui {
 
@@ -241,6 +242,13 @@ QWidget* InspectorWindow::BuildLegend() {
 
 void InspectorWindow::Refresh() {
   ++refreshes_;
+  // The protocol in force: set between runs, so it holds for the run shown.
+  if (simulationControl_) {
+    const PipelineState& state = simulationControl_->state();
+    if (state.protocol ? !(*state.protocol == protocol_)
+                       : !IsStandard(protocol_))
+      SetProtocol(state.protocol ? *state.protocol : StandardProtocol());
+  }
   const int shown = tabs_->currentIndex();
   EnsurePage(shown);
   stall_->setText(QString::fromStdString(
