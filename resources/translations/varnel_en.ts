@@ -596,6 +596,18 @@ from %3 s, for %4</translation>
         <translation>this is not a Varnel run file</translation>
     </message>
     <message>
+        <source>缺少“%1”</source>
+        <translation>“%1” is missing</translation>
+    </message>
+    <message>
+        <source>“config” 应是对象</source>
+        <translation>“config” should be an object</translation>
+    </message>
+    <message>
+        <source>“inputBytes” 应是 Base64 文本</source>
+        <translation>“inputBytes” should be Base64 text</translation>
+    </message>
+    <message>
         <source>“protocol” 应是对象</source>
         <translation>“protocol” should be an object</translation>
     </message>

@@ -51,6 +51,9 @@ template <std::size_t N>
 std::array<int, N> Integers(const QJsonObject& o, const char* key) {
   const QJsonValue v = o.value(QLatin1String(key));
   const QString what = QStringLiteral("“%1”").arg(QLatin1String(key));
+  if (v.isUndefined())
+    throw Invalid{QCoreApplication::translate("Varnel", "缺少“%1”")
+                      .arg(QLatin1String(key))};
   if (!v.isArray() || v.toArray().size() != static_cast<qsizetype>(N))
     throw Invalid{
         what + QCoreApplication::translate("Varnel", " 应是 %1 个整数").arg(N)};
@@ -173,7 +176,13 @@ RunScript Parse(const QByteArray& bytes) {
                       .arg(kRunFileVersion)};
 
   RunScript script;
-  const QJsonObject config = root.value(QStringLiteral("config")).toObject();
+  const QJsonValue configValue = root.value(QStringLiteral("config"));
+  if (configValue.isUndefined())
+    throw Invalid{QCoreApplication::translate("Varnel", "缺少“%1”")
+                      .arg(QStringLiteral("config"))};
+  if (!configValue.isObject())
+    throw Invalid{QCoreApplication::translate("Varnel", "“config” 应是对象")};
+  const QJsonObject config = configValue.toObject();
   script.config.threads = Integers<kStageCount>(config, "threads");
   script.config.pausesMs = Integers<kStageCount>(config, "pausesMs");
   script.config.capacities = Integers<kBufferCount>(config, "capacities");
@@ -182,14 +191,25 @@ RunScript Parse(const QByteArray& bytes) {
     script.config.input = InputMode::RandomChar;
   } else if (input == QLatin1String("file")) {
     script.config.input = InputMode::FromFile;
-    const QByteArray encoded =
-        config.value(QStringLiteral("inputBytes")).toString().toLatin1();
+    // An input that is missing or not text is a broken file, never an
+    // empty input.
+    const QJsonValue bytesValue = config.value(QStringLiteral("inputBytes"));
+    if (bytesValue.isUndefined())
+      throw Invalid{QCoreApplication::translate("Varnel", "缺少“%1”")
+                        .arg(QStringLiteral("inputBytes"))};
+    if (!bytesValue.isString())
+      throw Invalid{QCoreApplication::translate(
+          "Varnel", "“inputBytes” 应是 Base64 文本")};
+    const QByteArray encoded = bytesValue.toString().toLatin1();
     const auto decoded = QByteArray::fromBase64Encoding(
         encoded, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
       throw Invalid{
           QCoreApplication::translate("Varnel", "输入文件的内容无法读取")};
     script.config.inputBytes = decoded.decoded.toStdString();
+    if (!config.contains(QStringLiteral("inputStart")))
+      throw Invalid{QCoreApplication::translate("Varnel", "缺少“%1”")
+                        .arg(QStringLiteral("inputStart"))};
     script.config.inputStart =
         Integer(config.value(QStringLiteral("inputStart")),
                 QStringLiteral("“inputStart”"));
