@@ -15,6 +15,7 @@
 #include "move_gate.h"
 #include "pipeline_state.h"
 #include "protocol/protocol.h"
+#include "text_language.h"
 
 namespace varnel::replay {
 
@@ -64,12 +65,53 @@ std::optional<RunConfig> ConfigOf(const PipelineState& s);
 void ApplyConfig(const RunConfig& c, const std::string& inputPath,
                  PipelineState& s);
 
-// What is wrong with a script, in words for the "提示" message; nullopt
-// when nothing is: counts and pauses in their ranges, commands in order of
-// step and time, each one possible where it stands (Pause while running,
-// Continue while paused, End last), and a protocol that passes Validate
-// for the capacities.
-std::optional<std::string> ProblemOf(const RunScript& script);
+// The most scheduling steps a run takes per simulated millisecond for
+// each of its workers, with a wide margin: a command beyond that many
+// steps for its time could never have been given there, and replaying to
+// it would keep the window busy for hours.
+inline constexpr std::uint64_t kMaxStepsPerWorkerMs = 1000;
+// No script reaches further, whatever its time says.
+inline constexpr std::uint64_t kMaxScriptStep = 100'000'000;
+
+// What is wrong with a script; `stage`, `buffer` and `command` (0-based)
+// name what is concerned, `protocol` the protocol's own problem.
+struct ScriptProblem {
+  enum class Kind : std::uint8_t {
+    kThreadsOutOfRange,      // stage: outside 0..kMaxStageThreads
+    kPauseOutOfRange,        // stage: outside 0..5000 ms
+    kCapacityOutOfRange,     // buffer: outside 0..20
+    kUnknownInputMode,
+    kInputTooLarge,          // beyond kMaxInputBytes
+    kReadPositionOutside,    // inputStart outside the input
+    kScheduleTooLong,        // more than kMaxScheduleMoves moves
+    kScheduleSlotMissing,    // command (the move), stage, slot, threads
+    kProtocol,               // protocol: fails Validate
+    kTimeOutsideClock,       // command: a negative or too large time
+    kStepBeyondReach,        // command: more steps than its time allows
+    kOutOfOrder,             // command: before the one ahead of it
+    kCommandAfterEnd,        // command: after End
+    kPauseWhilePaused,       // command
+    kContinueWhileRunning,   // command
+  };
+  Kind kind = Kind::kThreadsOutOfRange;
+  StageId stage = StageId::Put;
+  BufferId buffer = BufferId::Buffer1;
+  int command = 0;
+  int slot = 0;
+  int threads = 0;
+  std::optional<ProtocolProblem> protocol{};
+  bool operator==(const ScriptProblem&) const = default;
+};
+
+// The first problem of a script, nullopt when there is none: counts and
+// pauses in their ranges, commands in order of step and time, each one
+// possible where it stands (Pause while running, Continue while paused,
+// End last) and at a step its time can reach, and a protocol that passes
+// Validate for the capacities.
+std::optional<ScriptProblem> ProblemOf(const RunScript& script);
+
+// One phrase saying what is wrong, in `language`, for the "提示" message.
+std::string ProblemText(const ScriptProblem& problem, Language language);
 
 const char* CommandName(Command c);  // "pause", "continue", "end"
 std::optional<Command> CommandNamed(const std::string& name);

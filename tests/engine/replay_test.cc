@@ -190,49 +190,73 @@ TEST(ReplayTest, SlicesOfTimeTakeTheStepsThatSingleStepsTake) {
 struct BadScript {
   const char* name;
   std::function<void(RunScript&)> spoil;
-  const char* problem;
+  const char* problem;  // in Chinese
+  const char* english;
 };
 
 TEST(RunScriptTest, ProblemsAreNamed) {
   const BadScript cases[] = {
       {"ThreadsOutOfRange", [](RunScript& s) { s.config.threads[1] = 11; },
-       "Move1 的线程数不在 0 到 10 之间"},
+       "Move1 的线程数不在 0 到 10 之间",
+       "the thread count of Move1 is not between 0 and 10"},
       {"NegativePause", [](RunScript& s) { s.config.pausesMs[5] = -1; },
-       "Get 的暂停时间不在 0 到 5000 毫秒之间"},
+       "Get 的暂停时间不在 0 到 5000 毫秒之间",
+       "the pause of Get is not between 0 and 5000 milliseconds"},
       {"HugeCapacity", [](RunScript& s) { s.config.capacities[3] = 1 << 30; },
-       "Buffer4 的容量不在 0 到 20 之间"},
+       "Buffer4 的容量不在 0 到 20 之间",
+       "the capacity of Buffer4 is not between 0 and 20"},
       {"ContinueWithoutPause",
        [](RunScript& s) {
          s.commands = {{5, 10, Command::kContinue}};
        },
-       "“继续”出现在没有暂停的运行中"},
+       "“继续”出现在没有暂停的运行中",
+       "“Continue” comes while the run is not paused"},
       {"PauseTwice",
        [](RunScript& s) {
          s.commands = {{5, 10, Command::kPause}, {6, 10, Command::kPause}};
        },
-       "“暂停”出现在已暂停的运行中"},
+       "“暂停”出现在已暂停的运行中",
+       "“Pause” comes while the run is paused"},
       {"OutOfOrder",
        [](RunScript& s) {
          s.commands = {{9, 100, Command::kPause}, {5, 200, Command::kContinue}};
        },
-       "命令没有按时间先后排列"},
+       "命令没有按时间先后排列",
+       "the commands are not in order of time"},
       {"AfterEnd",
        [](RunScript& s) {
          s.commands = {{5, 10, Command::kEnd}, {6, 20, Command::kPause}};
        },
-       "“结束”之后还有命令"},
+       "“结束”之后还有命令",
+       "there are commands after “End”"},
       {"TimeBeyondTheClock",
        [](RunScript& s) {
          s.commands = {{5, std::int64_t{1} << 40, Command::kEnd}};
        },
-       "命令的时间不在运行的时钟之内"},
+       "命令的时间不在运行的时钟之内",
+       "a command's time is outside the run's clock"},
       {"ReadPositionOutsideTheFile",
        [](RunScript& s) {
          s.config.input = InputMode::FromFile;
          s.config.inputBytes = "a\n";
          s.config.inputStart = 3;
        },
-       "输入文件的读取位置不在文件之内"},
+       "输入文件的读取位置不在文件之内",
+       "the read position is outside the input file"},
+      // A command at 0 ms a trillion steps in: replaying to it would keep
+      // the window busy for weeks.
+      {"StepBeyondItsTime",
+       [](RunScript& s) {
+         s.commands = {{1'000'000'000'000, 0, Command::kPause}};
+       },
+       "命令的步数超出了运行在它的时间里能走到的步数",
+       "a command's step is beyond what the run can reach by its time"},
+      {"StepBeyondAnyRun",
+       [](RunScript& s) {
+         s.commands = {{200'000'000, 2'000'000'000, Command::kPause}};
+       },
+       "命令的步数超出了运行在它的时间里能走到的步数",
+       "a command's step is beyond what the run can reach by its time"},
   };
   for (const BadScript& c : cases) {
     RunScript s;
@@ -240,7 +264,12 @@ TEST(RunScriptTest, ProblemsAreNamed) {
     s.config.capacities = {10, 10, 10, 10};
     ASSERT_EQ(replay::ProblemOf(s), std::nullopt) << c.name;
     c.spoil(s);
-    EXPECT_EQ(replay::ProblemOf(s).value_or("none"), c.problem) << c.name;
+    const auto problem = replay::ProblemOf(s);
+    ASSERT_TRUE(problem) << c.name;
+    EXPECT_EQ(replay::ProblemText(*problem, Language::kChinese), c.problem)
+        << c.name;
+    EXPECT_EQ(replay::ProblemText(*problem, Language::kEnglish), c.english)
+        << c.name;
   }
 }
 

@@ -55,6 +55,21 @@ constexpr BadFile kBadFiles[] = {
          "pausesMs":[0,0,0,0,0,0],"capacities":[10,10,10,10],"input":"file",
          "inputBytes":"YQo="},"commands":[]})",
      "缺少“inputStart”", "“inputStart” is missing"},
+    // The script's own checks, worded in the interface's language too.
+    {"CapacityOutOfRange",
+     R"({"format":"varnel-run","version":2,"config":{"threads":[1,1,1,1,1,1],
+         "pausesMs":[0,0,0,0,0,0],"capacities":[10,10,10,21],
+         "input":"random"},"commands":[]})",
+     "Buffer4 的容量不在 0 到 20 之间",
+     "the capacity of Buffer4 is not between 0 and 20"},
+    // A trillion steps at 0 ms: loading would replay for weeks.
+    {"StepBeyondItsTime",
+     R"({"format":"varnel-run","version":1,"config":{"threads":[1,1,1,1,1,1],
+         "pausesMs":[0,0,0,0,0,0],"capacities":[10,10,10,10],
+         "input":"random"},
+         "commands":[{"step":1000000000000,"ms":0,"command":"pause"}]})",
+     "命令的步数超出了运行在它的时间里能走到的步数",
+     "a command's step is beyond what the run can reach by its time"},
 };
 
 class RunFileRefusalTest : public ::testing::Test {

@@ -248,7 +248,8 @@ RunScript Parse(const QByteArray& bytes) {
          *command});
   }
   if (const auto problem = replay::ProblemOf(script))
-    throw Invalid{QString::fromStdString(*problem)};
+    throw Invalid{
+        QString::fromStdString(ProblemText(*problem, CurrentLanguage()))};
   return script;
 }
 
