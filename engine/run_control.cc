@@ -8,8 +8,8 @@
 #include "control_ids.h"
 #include "item_identity.h"
 #include "move_gate.h"
-#include "protocol/protocol.h"
-#include "protocol/protocol_record.h"
+#include "protocol.h"
+#include "protocol_record.h"
 #include "stage_route.h"
 
 namespace varnel {

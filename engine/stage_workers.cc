@@ -7,8 +7,8 @@
 #include "item_identity.h"
 #include "line_reader.h"
 #include "move_gate.h"
-#include "protocol/protocol.h"
-#include "protocol/protocol_record.h"
+#include "protocol.h"
+#include "protocol_record.h"
 #include "stage_route.h"
 #include "text_decoding.h"
 

@@ -11,7 +11,7 @@
 
 #include "check/search.h"
 #include "check/verdict.h"
-#include "protocol/protocol.h"
+#include "protocol.h"
 
 namespace varnel::check {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "pipeline_state.h"
-#include "protocol/protocol.h"
+#include "protocol.h"
 
 namespace varnel::check {
 

@@ -14,7 +14,7 @@
 
 #include "pipeline_state.h"
 #include "port/env.h"
-#include "protocol/protocol.h"
+#include "protocol.h"
 
 namespace varnel::inspect {
 

@@ -12,7 +12,7 @@
 
 #include "inspect/stall_analysis.h"
 #include "port/env.h"
-#include "protocol/protocol.h"
+#include "protocol.h"
 
 namespace varnel::inspect {
 

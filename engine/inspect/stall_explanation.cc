@@ -4,7 +4,7 @@
 #include "inspect/stall_analysis.h"
 #include "inspect/stall_refusals.h"
 #include "inspect/stall_wording.h"
-#include "protocol/protocol.h"
+#include "protocol.h"
 
 namespace varnel::inspect {
 

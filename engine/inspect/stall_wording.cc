@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/protocol.h"
+#include "protocol.h"
 #include "stage_route.h"
 
 namespace varnel::inspect {

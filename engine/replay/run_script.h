@@ -14,7 +14,7 @@
 
 #include "move_gate.h"
 #include "pipeline_state.h"
-#include "protocol/protocol.h"
+#include "protocol.h"
 #include "text_language.h"
 
 namespace varnel::replay {

@@ -9,8 +9,8 @@
 
 #include "check/search.h"
 #include "pipeline_rig.h"
-#include "protocol/protocol.h"
-#include "protocol/protocol_record.h"
+#include "protocol.h"
+#include "protocol_record.h"
 #include "replay/schedule_gate.h"
 #include "stage_route.h"
 

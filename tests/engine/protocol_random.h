@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "pipeline_state.h"
-#include "protocol/protocol.h"
+#include "protocol.h"
 #include "stage_route.h"
 
 namespace varnel::testing {

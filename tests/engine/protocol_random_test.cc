@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "pipeline_rig.h"
-#include "protocol/protocol.h"
-#include "protocol/protocol_record.h"
+#include "protocol.h"
+#include "protocol_record.h"
 #include "protocol_random.h"
 #include "stage_route.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/protocol.h"
+#include "protocol.h"
 #include "stage_route.h"
 
 namespace varnel::testing {

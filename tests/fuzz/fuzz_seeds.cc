@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/protocol.h"
+#include "protocol.h"
 #include "simulation/run_file.h"
 #include "text_decoding.h"
 

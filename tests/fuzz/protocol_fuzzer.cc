@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/protocol.h"
+#include "protocol.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       CheckWorded(p, line);
     }
     if (const auto s = varnel::ParseSemaphoreName(line)) {
-      if (varnel::SemaphoreName(s->buffer, s->slots) != line)
+      if (varnel::SemaphoreName(s->buffer, s->slotKind) != line)
         Fail("a semaphore name read back as another text", line);
     }
   }

@@ -14,7 +14,7 @@
 #include "inspect/stall_refusals.h"
 #include "inspect/stall_wording.h"
 #include "port/sim_env.h"
-#include "protocol/protocol.h"
+#include "protocol.h"
 #include "stage_route.h"
 
 namespace varnel::testing {

@@ -10,7 +10,7 @@
 #include <array>
 #include <string>
 
-#include "protocol/protocol.h"
+#include "protocol.h"
 
 namespace varnel::model {
 

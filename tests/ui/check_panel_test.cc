@@ -15,7 +15,7 @@
 #include "checking/schedule_check.h"
 #include "inspector/run_recorder.h"
 #include "move_gate.h"
-#include "protocol/protocol.h"
+#include "protocol.h"
 #include "simulation/simulation_control.h"
 #include "window_harness.h"
 

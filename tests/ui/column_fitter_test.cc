@@ -2,7 +2,7 @@
 // title measured in the table's font now, never narrowed by a fit, with
 // only new texts measured.
 
-#include "inspector/column_fitter.h"
+#include "inspector/parts/column_fitter.h"
 
 #include <gtest/gtest.h>
 

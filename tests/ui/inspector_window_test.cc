@@ -20,8 +20,8 @@
 
 #include "inspector/inspector_window.h"
 #include "inspector/run_recorder.h"
-#include "inspector/timeline_view.h"
-#include "protocol/protocol.h"
+#include "inspector/parts/timeline_view.h"
+#include "protocol.h"
 #include "scoped_language.h"
 #include "window_harness.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <variant>
 
-#include "protocol/protocol.h"
+#include "protocol.h"
 #include "simulation/run_file.h"
 
 namespace varnel::ui {

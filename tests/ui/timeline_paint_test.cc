@@ -22,7 +22,7 @@
 
 #include "history_feed.h"
 #include "inspect/run_history.h"
-#include "inspector/timeline_view.h"
+#include "inspector/parts/timeline_view.h"
 #include "pipeline_rig.h"
 
 namespace varnel::ui {

@@ -23,7 +23,7 @@
 #include "inspector/pages/threads_page.h"
 #include "inspector/pages/timeline_page.h"
 #include "inspector/run_recorder.h"
-#include "inspector/state_colors.h"
+#include "inspector/parts/state_colors.h"
 #include "inspector/trace_export.h"
 #include "paint/backing_store_headroom.h"
 #include "settings/app_language.h"

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "pipeline_state.h"
-#include "protocol/protocol.h"
+#include "protocol.h"
 
 class QLabel;
 class QPushButton;

@@ -12,7 +12,7 @@
 
 #include "settings/app_language.h"
 #include "input_file_check.h"
-#include "protocol/protocol.h"
+#include "protocol.h"
 #include "stage_route.h"
 
 namespace varnel::ui {

@@ -1,6 +1,6 @@
 #include "inspector/models/stage_table_model.h"
 
-#include "inspector/figure_texts.h"
+#include "inspector/parts/figure_texts.h"
 #include "stage_route.h"
 
 namespace varnel::ui {

@@ -1,6 +1,6 @@
 #include "inspector/models/thread_table_model.h"
 
-#include "inspector/state_colors.h"
+#include "inspector/parts/state_colors.h"
 
 namespace varnel::ui {
 

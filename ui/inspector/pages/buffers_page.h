@@ -3,7 +3,7 @@
 // The page "缓冲区": each buffer's semaphores, its lock's holder, and who
 // waits for what, in the order they will be served.
 
-#include "inspector/column_fitter.h"
+#include "inspector/parts/column_fitter.h"
 #include "inspector/pages/inspector_page.h"
 
 class QTableView;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "inspector/column_fitter.h"
+#include "inspector/parts/column_fitter.h"
 #include "inspector/pages/inspector_page.h"
 
 class QLabel;

@@ -3,7 +3,7 @@
 // The page "统计": each stage's threads, transfers, rate and waits, and
 // each buffer's mean fill against its capacity.
 
-#include "inspector/column_fitter.h"
+#include "inspector/parts/column_fitter.h"
 #include "inspector/pages/inspector_page.h"
 
 class QTableView;

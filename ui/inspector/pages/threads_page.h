@@ -3,7 +3,7 @@
 // The page "线程": what every live worker does, what it waits for and
 // holds, since when, and how many items it has moved.
 
-#include "inspector/column_fitter.h"
+#include "inspector/parts/column_fitter.h"
 #include "inspector/pages/inspector_page.h"
 
 class QTableView;

@@ -11,8 +11,8 @@
 
 #include "builder/source_text.h"
 #include "inspect/inspector_rows.h"
-#include "inspector/figure_texts.h"
-#include "inspector/timeline_view.h"
+#include "inspector/parts/figure_texts.h"
+#include "inspector/parts/timeline_view.h"
 
 namespace varnel::ui {
 

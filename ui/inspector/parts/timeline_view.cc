@@ -1,4 +1,4 @@
-#include "inspector/timeline_view.h"
+#include "inspector/parts/timeline_view.h"
 
 #include <QCoreApplication>
 #include <QHelpEvent>
@@ -10,7 +10,7 @@
 
 #include "builder/display_scale.h"
 #include "inspect/inspector_rows.h"
-#include "inspector/state_colors.h"
+#include "inspector/parts/state_colors.h"
 #include "settings/app_language.h"
 
 namespace varnel::ui {

@@ -1,4 +1,4 @@
-#include "inspector/figure_texts.h"
+#include "inspector/parts/figure_texts.h"
 
 #include <QCoreApplication>
 

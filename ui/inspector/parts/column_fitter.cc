@@ -1,4 +1,4 @@
-#include "inspector/column_fitter.h"
+#include "inspector/parts/column_fitter.h"
 
 #include <QAbstractItemModel>
 #include <QStyle>

@@ -1,4 +1,4 @@
-#include "inspector/state_colors.h"
+#include "inspector/parts/state_colors.h"
 
 namespace varnel::ui {
 

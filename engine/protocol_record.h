@@ -31,7 +31,7 @@
 
 #include "pipeline_state.h"
 #include "port/layer_mutex.h"
-#include "protocol/protocol.h"
+#include "protocol.h"
 
 namespace varnel {
 

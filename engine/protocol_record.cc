@@ -1,4 +1,4 @@
-#include "protocol/protocol_record.h"
+#include "protocol_record.h"
 
 namespace varnel {
 
