@@ -596,6 +596,10 @@ from %3 s, for %4</translation>
         <translation>this is not a Varnel run file</translation>
     </message>
     <message>
+        <source>运行正在进行：先结束它，再载入运行文件</source>
+        <translation>a run is in progress: end it before loading a run file</translation>
+    </message>
+    <message>
         <source>缺少“%1”</source>
         <translation>“%1” is missing</translation>
     </message>

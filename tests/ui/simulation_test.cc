@@ -153,8 +153,8 @@ TEST_F(SimulationTest, ASavedRunPlaysAgainEventForEvent) {
   EXPECT_EQ(RunReportBytes(FiguresOf(h.state)), report);
 }
 
-// Playing the run again, or loading it, while it still goes on, or a new
-// run after it: the inspector's history holds the newest run alone, so
+// Playing the run again while it still goes on, loading it once it has
+// ended (refused while it goes on), or a new run after it: the inspector's history holds the newest run alone, so
 // its trace is the first run's trace, event for event, and no item is in
 // two buffers.
 TEST_F(SimulationTest, AReplayOrALoadStartsTheHistoryAfresh) {
@@ -176,6 +176,27 @@ TEST_F(SimulationTest, AReplayOrALoadStartsTheHistoryAfresh) {
   const QString path = dir.filePath(QStringLiteral("run.json"));
   ASSERT_EQ(sim.Save(path), std::nullopt);
   FastForward(8000);
+  // While the run goes on, loading would throw it away unseen: refused,
+  // with the button off and saying why, and the run goes on untouched.
+  const std::int64_t goingOnAt = sim.NowMs();
+  const auto refused = sim.Load(path);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->toStdString(),
+            ("无法载入运行文件“" + path +
+             "”：运行正在进行：先结束它，再载入运行文件。")
+                .toStdString());
+  EXPECT_EQ(h.Phase(), testing::kRunning);
+  EXPECT_EQ(sim.NowMs(), goingOnAt);
+  QTest::keyClick(&h.dlg, Qt::Key_I, Qt::ControlModifier);
+  SimulationPanel* panel = h.run.inspector()->simulationPanel();
+  ASSERT_NE(panel, nullptr);
+  panel->Refresh();
+  EXPECT_FALSE(panel->loadButton()->isEnabled());
+  EXPECT_EQ(panel->loadButton()->toolTip().toStdString(),
+            "运行正在进行：先结束它，再载入运行文件");
+  h.Click(kEndButton);
+  panel->Refresh();
+  EXPECT_TRUE(panel->loadButton()->isEnabled());
   ASSERT_EQ(sim.Load(path), std::nullopt);
   FastForward(6000);
   EXPECT_EQ(Trace(), first) << "loaded and run to the same moment";

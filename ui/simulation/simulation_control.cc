@@ -1,5 +1,6 @@
 #include "simulation/simulation_control.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
@@ -375,7 +376,17 @@ std::optional<QString> SimulationControl::Save(const QString& path) {
   return std::nullopt;
 }
 
+bool SimulationControl::CanLoad() const { return CanChangeMode(); }
+
+QString SimulationControl::LoadRefusedReason() {
+  return QCoreApplication::translate("Varnel",
+                                     "运行正在进行：先结束它，再载入运行文件");
+}
+
 std::optional<QString> SimulationControl::Load(const QString& path) {
+  if (!CanLoad())
+    return QCoreApplication::translate("Varnel", "无法载入运行文件“%1”：%2。")
+        .arg(path, LoadRefusedReason());
   auto loaded = LoadRunFile(path);
   if (const QString* failure = std::get_if<QString>(&loaded)) return *failure;
   if (auto failed =

@@ -95,12 +95,16 @@ class SimulationControl final : public QObject {
   // where it went.
   std::optional<QString> Save(const QString& path);
   // Loads a run file and plays it to its start (clock stopped); the
-  // "提示" text on failure, when nothing changes.
+  // "提示" text on failure, when nothing changes. Refused while a run is
+  // on (running or paused, on either clock): loading would end it unseen.
   std::optional<QString> Load(const QString& path);
   // Sets up `script` at its start the same way (clock stopped); `what`
   // names it in the status line.
   std::optional<QString> LoadScript(replay::RunScript script,
                                     const QString& what);
+  bool CanLoad() const;
+  // Why loading is refused now, for the button's tooltip.
+  static QString LoadRefusedReason();
 
   // Runs the simulation as one timer tick would (tests drive it so).
   void Tick();

@@ -176,6 +176,10 @@ void SimulationPanel::Refresh() {
   step_->setEnabled(simulated && !simulation_.clockRunning());
   replay_->setEnabled(simulated && simulation_.hasScript());
   save_->setEnabled(simulation_.hasScript());
+  load_->setEnabled(simulation_.CanLoad());
+  load_->setToolTip(simulation_.CanLoad()
+                        ? QString()
+                        : SimulationControl::LoadRefusedReason());
   clockText_->setText(
       simulated ? tr("模拟时钟：%1 秒，第 %2 步%3")
                       .arg(static_cast<double>(simulation_.NowMs()) / 1000.0, 0,

@@ -36,6 +36,7 @@ class SimulationPanel final : public InspectorPage {
   QPushButton* stepButton() const { return step_; }
   QPushButton* fastForwardButton() const { return fastForward_; }
   QPushButton* replayButton() const { return replay_; }
+  QPushButton* loadButton() const { return load_; }
   QDoubleSpinBox* targetSeconds() const { return target_; }
   QLabel* stepText() const { return stepText_; }
   QLabel* clockText() const { return clockText_; }
