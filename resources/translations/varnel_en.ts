@@ -843,6 +843,18 @@ from %3 s, for %4</translation>
 <context>
     <name>varnel::ui::InspectorWindow</name>
     <message>
+        <source>重复 %1 个，丢失 %2 个</source>
+        <translation>%1 duplicated, %2 lost</translation>
+    </message>
+    <message>
+        <source>%1 的数据个数 %2 与列表的 %3 项不符</source>
+        <translation>the count of %1 says %2 but its list holds %3</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
         <source>导出跟踪</source>
         <translation>Export trace</translation>
     </message>

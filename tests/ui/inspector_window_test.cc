@@ -339,3 +339,41 @@ TEST_F(InspectorProtocolTest, TheStallLineReadsTheRunUnderTheProtocol) {
 
 }  // namespace
 }  // namespace varnel::ui
+
+namespace varnel::ui {
+namespace {
+
+// Two Move1 threads without the lock: both note item 1 at 2000 ms and
+// end at 2500, one removing item 1, the other item 2, and both hand on
+// item 1 (the engine's protocol tests work the same run out by hand).
+TEST(InspectorFindingsTest, DuplicatedAndLostItemsAreCountedAboveThePages) {
+  varnel::testing::WindowHarness h;
+  h.Show();
+  h.state.protocol = std::make_shared<const Protocol>(
+      FindPreset("Move1 不加锁")->protocol);
+  h.SetThreadCounts({1, 2, 0, 0, 0, 0});
+  h.SetSpeeds({0, 2000, 0, 0, 0, 0});
+  QTest::keyClick(&h.dlg, Qt::Key_I, Qt::ControlModifier);
+  InspectorWindow* window = h.run.inspector();
+  ASSERT_NE(window, nullptr);
+  h.Click(kStartButton);
+  h.env.RunFor(2499);
+  h.run.recorder().Refresh();
+  window->Refresh();
+  EXPECT_TRUE(window->findingsLabel()->isHidden());
+  h.env.RunFor(1);
+  h.run.recorder().Refresh();
+  window->Refresh();
+  EXPECT_FALSE(window->findingsLabel()->isHidden());
+  EXPECT_EQ(window->findingsLabel()->text().toStdString(),
+            "重复 1 个，丢失 1 个");
+  {
+    varnel::testing::ScopedLanguage english(Language::kEnglish);
+    window->Refresh();
+    EXPECT_EQ(window->findingsLabel()->text().toStdString(),
+              "1 duplicated, 1 lost");
+  }
+}
+
+}  // namespace
+}  // namespace varnel::ui

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -26,6 +27,8 @@
 #include "inspector/parts/state_colors.h"
 #include "inspector/trace_export.h"
 #include "paint/backing_store_headroom.h"
+#include "protocol_record.h"
+#include "stage_route.h"
 #include "settings/app_language.h"
 #include "simulation/simulation_control.h"
 
@@ -45,6 +48,10 @@ InspectorWindow::InspectorWindow(RunRecorder& recorder,
   stall_->setFrameShape(QFrame::StyledPanel);
   stall_->setMargin(6);
   stall_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  findings_ = new QLabel(this);
+  findings_->setWordWrap(true);
+  findings_->setMargin(6);
+  findings_->hide();
 
   tabs_ = new QTabWidget(this);
   // Each tab holds an empty page until its page is made: the window is
@@ -71,6 +78,7 @@ InspectorWindow::InspectorWindow(RunRecorder& recorder,
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(stall_);
+  layout->addWidget(findings_);
   layout->addWidget(tabs_, 1);
   layout->addLayout(bottom);
   resize(760, 520);
@@ -251,12 +259,40 @@ void InspectorWindow::Refresh() {
   }
   const int shown = tabs_->currentIndex();
   EnsurePage(shown);
+  ShowFindings();
   stall_->setText(QString::fromStdString(
       inspect::ExplainStall(recorder_.snapshot(), recorder_.history(),
                             protocol_, CurrentLanguage())));
   if (shown >= 0)
     pages_[static_cast<std::size_t>(shown)]->Refresh(recorder_.snapshot(),
                                                      recorder_.history());
+}
+
+void InspectorWindow::ShowFindings() {
+  const PipelineState* state =
+      simulationControl_ ? &simulationControl_->state() : nullptr;
+  if (!state || !state->protocolRecord) {
+    findings_->hide();
+    return;
+  }
+  const ProtocolFindings f = state->protocolRecord->Findings();
+  QStringList parts;
+  if (!f.duplicated.empty() || !f.lost.empty()) {
+    parts << tr("重复 %1 个，丢失 %2 个")
+                 .arg(f.duplicated.size())
+                 .arg(f.lost.size());
+  }
+  for (BufferId b : kAllBuffers) {
+    const CounterReading& c = f.counters[static_cast<int>(b)];
+    if (c.Wrong()) {
+      parts << tr("%1 的数据个数 %2 与列表的 %3 项不符")
+                   .arg(QLatin1String(BufferName(b)))
+                   .arg(c.count)
+                   .arg(c.entries);
+    }
+  }
+  findings_->setText(parts.join(tr("；")));
+  findings_->setVisible(!parts.isEmpty());
 }
 
 void InspectorWindow::SetProtocol(const Protocol& protocol) {

@@ -77,6 +77,9 @@ class InspectorWindow final : public QWidget {
   QTableView* fillTable();
   QTableView* itemTable();
   QLabel* stallLabel() const { return stall_; }
+  // "重复 2 个，丢失 1 个" while a changed protocol has duplicated or lost
+  // items or put a count out of step with its list; hidden otherwise.
+  QLabel* findingsLabel() const { return findings_; }
   QLabel* historyNote();
   TimelineView* timeline();
   QPushButton* exportButton() const { return export_; }
@@ -136,6 +139,8 @@ class InspectorWindow final : public QWidget {
   InspectorScale* scale_ = nullptr;
   QTimer pageMaker_;
   QLabel* stall_ = nullptr;
+  QLabel* findings_ = nullptr;
+  void ShowFindings();
   QTabWidget* tabs_ = nullptr;
   // Each page once made, in the order of the tabs.
   std::array<InspectorPage*, kPageCount> pages_{};
