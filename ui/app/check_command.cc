@@ -45,17 +45,14 @@ const char* KindName(check::ProblemKind k) {
   return "none";
 }
 
+// The object as the layer names it: "Buffer1.emptySlots", "Buffer1.lock".
 QString ObjectName(const check::ObjectRef& o) {
-  const QString b = QString::fromUtf8(BufferName(o.buffer));
-  switch (o.kind) {
-    case check::ObjectKind::kEmptySlots:
-      return b + ".emptySlots";
-    case check::ObjectKind::kFullSlots:
-      return b + ".fullSlots";
-    case check::ObjectKind::kLock:
-      break;
+  if (o.kind == check::ObjectKind::kLock) {
+    return QString::fromUtf8(BufferName(o.buffer)) + ".lock";
   }
-  return b + ".lock";
+  return QString::fromStdString(SemaphoreName(
+      o.buffer, o.kind == check::ObjectKind::kFullSlots ? SlotKind::kFullSlots
+                                                         : SlotKind::kEmptySlots));
 }
 
 QByteArray VerdictJson(const check::Verdict& v, const std::string& text) {
